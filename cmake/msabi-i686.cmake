@@ -2,11 +2,7 @@
 # C++ ABI for i686, built with Debian's clang and lld-link. See msabi.cmake.
 set(GALEBOARD_MSABI_TRIPLE i686-pc-windows-msvc)
 set(CMAKE_SYSTEM_PROCESSOR x86)
+# The stand-in simulator flies where the machine runs 32-bit programs, under
+# the 32-bit loader, found as mingw-i686.cmake finds it.
+set(GALEBOARD_WINE_NAMES wine)
 include(${CMAKE_CURRENT_LIST_DIR}/msabi.cmake)
-
-# Building needs no Wine; flying the stand-in does, where the machine runs
-# 32-bit programs, under the 32-bit loader (found as mingw-i686.cmake finds it).
-find_program(GALEBOARD_WINE NAMES wine HINTS /usr/lib/wine DOC "The Wine loader that runs this build's programs")
-if(GALEBOARD_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${GALEBOARD_WINE})
-endif()
