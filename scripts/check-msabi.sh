@@ -5,11 +5,14 @@
 #     ExitModule, GetModuleVersion and ModuleDate;
 #   - it imports only from KERNEL32.dll, msvcrt.dll and orbiter.exe, and from
 #     orbiter.exe only names of the ABI manifest (sdk/abi/simulator-imports-*);
+#   - the 32-bit DLL imports from orbiter.exe only names that every release
+#     since 2010 P1 exports (sdk/abi/exports/), the 64-bit one only names of
+#     the 2024 manifest;
 #   - the vtables of MODU and of the page hold, slot by slot, the functions
 #     sdk/abi/vtables.txt lists, and no more; the page's Update calls the
 #     drawing surface through the listed Sketchpad slots only.
 # With --simulator EXE it also checks that a stand-in simulator exports every
-# name of the manifest, as the simulator's executable does.
+# name the DLL imports and none that the oldest release lacks.
 # Usage: scripts/check-msabi.sh i686|x86_64 DLL MAP [--simulator EXE]
 #   MAP is the linker's map of DLL (lld-link /map).
 set -euo pipefail
@@ -70,6 +73,43 @@ else
   ok "imports $(grep -c . <<<"$simulator_imports") names from orbiter.exe, all in $(basename "$manifest");" \
     "the rest from" $(awk '$1 == "DLL" && tolower($2) != "orbiter.exe" { print $2 }' <<<"$imports")
 fi
+
+# --- The releases that must load it ---------------------------------------------
+# Windows refuses a library that imports one name its executable does not
+# export. The 32-bit library declares the interface of 2010 P1 and must load in
+# every release since: sdk/abi/exports/ lists what each one's orbiter.exe
+# exports, decorated, or undecorated (as llvm-undname spells a name, compared
+# without class/struct/union/enum, blanks, and a const after a '*'). The 64-bit
+# library serves 2024, whose names are those of the manifest.
+comparable() { sed -E 's/\b(class|struct|union|enum) //g; s/[[:space:]]+//g; s/\*const/*/g'; }
+undecorated() {
+  local name
+  while read -r name; do "$undname" "$name" | sed -n 2p; done | comparable
+}
+if [ "$arch" = i686 ]; then
+  # Named by year first: the oldest release comes first.
+  releases=("$root"/sdk/abi/exports/orbiter-*-x86*.txt)
+else
+  releases=("$manifest")
+fi
+for list in "${releases[@]}"; do
+  case "$list" in
+    "$manifest") release=2024 ;;
+    *) release=$(basename "$list" .txt) release=${release#orbiter-} release=${release%%-x86*} ;;
+  esac
+  case "$list" in
+    *undecorated*)
+      lacking=$(paste -d '\t' <(undecorated <<<"$simulator_imports") <(echo "$simulator_imports") |
+        awk -F '\t' 'NR == FNR { have[$0] = 1; next } !($1 in have) { print $2 }' <(comparable <"$list") -)
+      ;;
+    *) lacking=$(LC_ALL=C comm -23 <(LC_ALL=C sort -u <<<"$simulator_imports") <(LC_ALL=C sort -u "$list")) ;;
+  esac
+  if [ -n "$lacking" ]; then
+    fail "release $release ($(basename "$list")) would refuse it: its orbiter.exe does not export"$'\n'"$lacking"
+  else
+    ok "release $release ($(basename "$list")): all imports exported"
+  fi
+done
 
 # --- Vtables and Sketchpad slots ---------------------------------------------
 # The map's public symbols: SECTION NAME ADDRESS, addresses in lower-case hex.
@@ -156,14 +196,25 @@ else
 fi
 
 # --- The stand-in simulator ------------------------------------------------------
+# It must resolve every import of the module, and be no kinder than the oldest
+# release the module serves: a name that release lacks, exported here, would
+# let a module load here that the simulator refuses.
 if [ -n "$simulator" ]; then
   exported=$("$objdump" -p "$simulator" | exported_names)
-  missing=$(LC_ALL=C comm -23 <(LC_ALL=C sort -u "$manifest") <(echo "$exported"))
+  oldest=${releases[0]}
+  missing=$(LC_ALL=C comm -23 <(LC_ALL=C sort -u <<<"$simulator_imports") <(echo "$exported"))
+  extra=$(LC_ALL=C comm -23 <(echo "$exported") <(LC_ALL=C sort -u "$oldest"))
   if [ -n "$missing" ]; then
-    echo "check-msabi: $simulator does not export:"$'\n'"$missing" >&2
+    echo "check-msabi: $simulator does not export what the module imports:"$'\n'"$missing" >&2
     status=1
   else
-    echo "check-msabi: $simulator exports every name of $(basename "$manifest")"
+    echo "check-msabi: $simulator exports every name the module imports"
+  fi
+  if [ -n "$extra" ]; then
+    echo "check-msabi: $simulator exports names that $(basename "$oldest") lacks:"$'\n'"$extra" >&2
+    status=1
+  else
+    echo "check-msabi: $simulator exports $(grep -c . <<<"$exported") names, none that $(basename "$oldest") lacks"
   fi
 fi
 exit $status
