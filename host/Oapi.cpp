@@ -252,6 +252,9 @@ void MFD::ReadStatus(FILEHANDLE) {}
 void MFD::StoreStatus() const {}
 void MFD::RecallStatus() {}
 
+#ifdef OAPI_EXPORTS_LISTED
+void MFD2::Update(HDC) {}
+#endif
 bool MFD2::Update(oapi::Sketchpad*) { return false; }
 
 // Fixed palette, 0xBBGGRR; the dim shade is the bright one at half strength.

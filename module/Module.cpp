@@ -22,6 +22,10 @@ MODU::MODU(HINSTANCE hDLL) : oapi::Module(hDLL), atmBody(NoBody()) {
 
 MODU::~MODU() = default;
 
+bool MODU::clbkProcessMouse(UINT /*event*/, DWORD /*state*/, DWORD /*x*/, DWORD /*y*/) { return false; }
+bool MODU::clbkProcessKeyboardImmediate(char* /*kstate*/, bool /*simRunning*/) { return false; }
+bool MODU::clbkProcessKeyboardBuffered(DWORD /*key*/, char* /*kstate*/, bool /*simRunning*/) { return false; }
+
 namespace {
 
 // The message result type of the SDK the module is built against: an int in

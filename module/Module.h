@@ -3,7 +3,8 @@
 //
 // Each subsystem holds its own callbacks:
 //   module/Module.cpp       InitModule, ExitModule, the version functions; MODU's
-//                           constructor; the page's registration, which opens it
+//                           constructor and its input callbacks; the page's
+//                           registration, which opens it
 //   overlay/FusOverlay.cpp  clbkSimulationStart (the overlay made, the settings
 //                           loaded), clbkSimulationEnd, clbkPostStep (its text)
 //   overlay/FusLayout.cpp   LayoutFusOverlay
@@ -30,6 +31,14 @@ class MODU : public oapi::Module {
   void clbkPreStep(double simt, double simdt, double mjd) override;
   void clbkPostStep(double simt, double simdt, double mjd) override;
   void clbkFocusChanged(OBJHANDLE new_focus, OBJHANDLE old_focus) override;
+  // Input the simulator offers a module before it acts on it; the module takes
+  // none. Its own versions answer as the base's do: the simulator's releases
+  // before 2016 have neither these callbacks nor the base's versions to
+  // export, and Windows loads no library that imports a name the executable
+  // lacks.
+  bool clbkProcessMouse(UINT event, DWORD state, DWORD x, DWORD y) override;
+  bool clbkProcessKeyboardImmediate(char kstate[256], bool simRunning) override;
+  bool clbkProcessKeyboardBuffered(DWORD key, char kstate[256], bool simRunning) override;
 
   // Writes the current settings to the section of vessel's class and body.
   void SaveSettings(VESSEL* vessel);

@@ -38,7 +38,12 @@ class OAPIFUNC MFD2 : public MFD {
  public:
   MFD2(DWORD w, DWORD h, VESSEL* vessel) : MFD(w, h, vessel) {}
   ~MFD2() override {}
+#ifdef OAPI_EXPORTS_LISTED
+  // A host that lists its exports defines the copy that modules import.
+  void Update(HDC hDC) override;
+#else
   void Update(HDC /*hDC*/) override {}
+#endif
   virtual bool Update(oapi::Sketchpad* skp);
   // A colour as 0xBBGGRR. Index 0 main (green), 1 yellow, 2 white, 3 red,
   // 4 blue; intensity 0 bright, 1 dim.

@@ -25,8 +25,13 @@ typedef struct HDC__* HDC;
 #define OAPI_DLLIMPORT __attribute__((visibility("default")))
 #endif
 
-// The host defines OAPI_IMPLEMENTATION when it builds itself.
-#ifdef OAPI_IMPLEMENTATION
+// The host defines OAPI_IMPLEMENTATION when it builds itself. A host that
+// names its exports in a list instead (the stand-in simulator, which must
+// export no more than the simulator's oldest release) also defines
+// OAPI_EXPORTS_LISTED.
+#if defined(OAPI_IMPLEMENTATION) && defined(OAPI_EXPORTS_LISTED)
+#define OAPIFUNC
+#elif defined(OAPI_IMPLEMENTATION)
 #define OAPIFUNC OAPI_DLLEXPORT
 #else
 #define OAPIFUNC OAPI_DLLIMPORT

@@ -49,6 +49,19 @@ TEST_F(LoadedModule, RegistersOneModuleObjectAndTheGaleboardMode) {
   EXPECT_EQ(host_.modes()[0].context, nullptr);
 }
 
+// The simulator offers a module the pilot's input first; what a module takes
+// never reaches the simulator. The module takes nothing, as the base does.
+TEST_F(LoadedModule, LeavesEveryMouseAndKeyboardInputToTheSimulator) {
+  ASSERT_EQ(host_.modules().size(), 1u);
+  oapi::Module* module = host_.modules()[0];
+  char kstate[256] = {};
+  kstate[OAPI_KEY_W] = static_cast<char>(0x80);  // the mode's own key held down
+  EXPECT_FALSE(module->clbkProcessMouse(PANEL_MOUSE_LBDOWN, 0, 100, 100));
+  EXPECT_FALSE(module->clbkProcessKeyboardImmediate(kstate, true));
+  EXPECT_FALSE(module->clbkProcessKeyboardBuffered(OAPI_KEY_W, kstate, true));
+  EXPECT_FALSE(module->clbkProcessKeyboardBuffered(OAPI_KEY_W, kstate, false));
+}
+
 TEST_F(LoadedModule, UnloadingRunsExitModuleWhichUnregistersTheMode) {
   host_.UnloadModules();
   EXPECT_TRUE(host_.modes().empty());
