@@ -3,6 +3,7 @@
 // host functions of the SDK act on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,64 @@
 #include "host/World.h"
 
 namespace ghost {
+
+// The SDK functions a module can call, as (enumerator, name). The host counts
+// every call, so that a test can tell what a module asked of the simulator,
+// and that it asked nothing.
+#define GHOST_SDK_FUNCTIONS(X)                                    \
+  X(InitLib, "InitLib")                                           \
+  X(Date2Int, "Date2Int")                                         \
+  X(ModuleConstructor, "oapi::Module::Module")                    \
+  X(RegisterModule, "oapiRegisterModule")                         \
+  X(RegisterMFDMode, "oapiRegisterMFDMode")                       \
+  X(UnregisterMFDMode, "oapiUnregisterMFDMode")                   \
+  X(MfdConstructor, "MFD::MFD")                                   \
+  X(GetDefaultColour, "MFD2::GetDefaultColour")                   \
+  X(GetFocusHeading, "oapiGetFocusHeading")                       \
+  X(GetFocusShipAirspeedVector, "oapiGetFocusShipAirspeedVector") \
+  X(GetObjectName, "oapiGetObjectName")                           \
+  X(GetSize, "oapiGetSize")                                       \
+  X(GetPlanetAtmConstants, "oapiGetPlanetAtmConstants")           \
+  X(GetPlanetAtmParams, "oapiGetPlanetAtmParams")                 \
+  X(GetVesselInterface, "oapiGetVesselInterface")                 \
+  X(GetViewportSize, "oapiGetViewportSize")                       \
+  X(CameraInternal, "oapiCameraInternal")                         \
+  X(CockpitMode, "oapiCockpitMode")                               \
+  X(GetHUDMode, "oapiGetHUDMode")                                 \
+  X(CreateAnnotation, "oapiCreateAnnotation")                     \
+  X(AnnotationSetPos, "oapiAnnotationSetPos")                     \
+  X(AnnotationSetSize, "oapiAnnotationSetSize")                   \
+  X(AnnotationSetColour, "oapiAnnotationSetColour")               \
+  X(AnnotationSetText, "oapiAnnotationSetText")                   \
+  X(DelAnnotation, "oapiDelAnnotation")                           \
+  X(GetClassName, "VESSEL::GetClassNameA")                        \
+  X(GetFlightStatus, "VESSEL::GetFlightStatus")                   \
+  X(GetMass, "VESSEL::GetMass")                                   \
+  X(GetAltitude, "VESSEL::GetAltitude")                           \
+  X(GetPitch, "VESSEL::GetPitch")                                 \
+  X(GetAtmRef, "VESSEL::GetAtmRef")                               \
+  X(GetAtmDensity, "VESSEL::GetAtmDensity")                       \
+  X(AddForce, "VESSEL::AddForce")
+
+enum class SdkFunction {
+#define GHOST_SDK_ENUMERATOR(id, name) id,
+  GHOST_SDK_FUNCTIONS(GHOST_SDK_ENUMERATOR)
+#undef GHOST_SDK_ENUMERATOR
+      Count
+};
+
+// How often each SDK function has been called.
+using SdkCallCounts = std::array<uint64_t, static_cast<size_t>(SdkFunction::Count)>;
+
+OAPIFUNC const char* SdkFunctionName(SdkFunction f);
+// The functions called more often in after than in before, with how much
+// more: "oapiAnnotationSetPos x2, oapiAnnotationSetSize x2"; empty when none.
+OAPIFUNC std::string SdkCallsBetween(const SdkCallCounts& before, const SdkCallCounts& after);
+
+// Where the simulator would crash, or do what no one can rely on (a null or
+// stale handle, a null pointer, an SDK call with no simulator running), the
+// host stops the process with a message that says so. It does not return.
+[[noreturn]] OAPIFUNC void SimulatorWouldCrash(const std::string& what);
 
 struct RegisteredMode {
   int id;
@@ -105,14 +164,15 @@ class OAPIFUNC Host {
   const std::vector<RegisteredMode>& modes() const { return modes_; }
   const std::vector<oapi::Module*>& modules() const { return modules_; }
   const std::vector<HINSTANCE>& initLibCalls() const { return initLibCalls_; }
-  int date2IntCalls() const { return date2IntCalls_; }
+  // Every SDK call a module made, counted by function.
+  const SdkCallCounts& sdkCalls() const { return sdkCalls_; }
 
   // Host side of the SDK functions.
   void RegisterModule(oapi::Module* m);
   int RegisterMode(const MFDMODESPECEX& spec);
   bool UnregisterMode(int id);
   void NoteInitLib(HINSTANCE h) { initLibCalls_.push_back(h); }
-  void NoteDate2Int() { ++date2IntCalls_; }
+  void NoteSdkCall(SdkFunction f) { ++sdkCalls_[static_cast<size_t>(f)]; }
   // Character size of the display whose page is being made.
   DisplaySpec openingDisplay;
 
@@ -125,7 +185,7 @@ class OAPIFUNC Host {
   std::vector<RegisteredMode> modes_;
   std::vector<Display> displays_;
   std::vector<HINSTANCE> initLibCalls_;
-  int date2IntCalls_ = 0;
+  SdkCallCounts sdkCalls_{};
   [[maybe_unused]] bool clocksSet_ = false;  // set and read off Windows only
 };
 

@@ -3,50 +3,81 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/AnnotationLayout.h"
 #include "host/Host.h"
 
 // The host's export, which the SDK headers do not declare.
 OAPIFUNC int Date2Int(char* date);
 
 using ghost::Host;
+using ghost::SdkFunction;
+using ghost::SimulatorWouldCrash;
 
 namespace {
 
-ghost::World* CurrentWorld() { return Host::Current() ? &Host::Current()->world() : nullptr; }
-
-ghost::Vessel* Focus() {
-  ghost::World* w = CurrentWorld();
-  return w ? w->focus : nullptr;
+// The host an SDK call acts on, the call counted: there is no SDK without a
+// running simulator.
+Host& Called(SdkFunction f) {
+  Host* h = Host::Current();
+  if (!h) SimulatorWouldCrash(std::string(ghost::SdkFunctionName(f)) + " called with no simulator running");
+  h->NoteSdkCall(f);
+  return *h;
 }
 
-ghost::Object* Obj(OBJHANDLE h) { return static_cast<ghost::Object*>(h); }
+ghost::World& WorldOf(SdkFunction f) { return Called(f).world(); }
 
-ghost::Body* AsBody(OBJHANDLE h) {
-  ghost::Object* o = Obj(h);
-  return o && o->kind == ghost::Object::Kind::Body ? static_cast<ghost::Body*>(o) : nullptr;
+[[noreturn]] void Crash(SdkFunction f, const char* what) {
+  SimulatorWouldCrash(std::string(ghost::SdkFunctionName(f)) + " " + what);
 }
 
-ghost::Vessel* AsVessel(OBJHANDLE h) {
-  ghost::Object* o = Obj(h);
-  return o && o->kind == ghost::Object::Kind::Vessel ? static_cast<ghost::Vessel*>(o) : nullptr;
+// The simulator takes a handle for its object as it is, and follows it: only
+// an object of the world will do.
+ghost::Object& ObjectOf(ghost::World& world, OBJHANDLE h, SdkFunction f) {
+  for (ghost::Body& b : world.bodies)
+    if (ghost::Handle(&b) == h) return b;
+  for (ghost::Vessel& v : world.vessels)
+    if (ghost::Handle(&v) == h) return v;
+  Crash(f, h ? "with a handle that is no object of the simulation" : "with a null object handle");
 }
 
-ghost::Annotation* Note(NOTEHANDLE h) { return static_cast<ghost::Annotation*>(h); }
+ghost::Body& BodyOf(ghost::World& world, OBJHANDLE h, SdkFunction f) {
+  ghost::Object& o = ObjectOf(world, h, f);
+  if (o.kind != ghost::Object::Kind::Body) Crash(f, "with a vessel's handle for a body's");
+  return static_cast<ghost::Body&>(o);
+}
+
+ghost::Annotation& NoteOf(ghost::World& world, NOTEHANDLE h, SdkFunction f) {
+  for (ghost::Annotation& a : world.annotations)
+    if (&a == h) return a;
+  Crash(f, h ? "with a handle that is no annotation (deleted?)" : "with a null annotation handle");
+}
+
+// The vessel of a handle, which the simulator takes for one.
+ghost::Vessel& VesselOf(OBJHANDLE h, SdkFunction f) {
+  ghost::Object& o = ObjectOf(WorldOf(f), h, f);
+  if (o.kind != ghost::Object::Kind::Vessel) Crash(f, "with a body's handle for a vessel's");
+  return static_cast<ghost::Vessel&>(o);
+}
+
+template <typename T>
+T& Required(T* p, SdkFunction f) {
+  if (!p) Crash(f, "with a null pointer to write to");
+  return *p;
+}
 
 }  // namespace
 
 // Module glue --------------------------------------------------------------
 
-void InitLib(HINSTANCE hModule) {
-  if (Host* h = Host::Current()) h->NoteInitLib(hModule);
-}
+void InitLib(HINSTANCE hModule) { Called(SdkFunction::InitLib).NoteInitLib(hModule); }
 
 int Date2Int(char* date) {
-  if (Host* h = Host::Current()) h->NoteDate2Int();
+  Called(SdkFunction::Date2Int);
+  if (!date) Crash(SdkFunction::Date2Int, "with a null text");
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   // "Mmm dd yyyy"; anything else gives 0.
-  if (!date || std::strlen(date) < 3) return 0;
+  if (std::strlen(date) < 3) return 0;
   int month = 0;
   while (month < 12 && std::strncmp(date, months[month], 3) != 0) ++month;
   char* end = date + 3;
@@ -57,76 +88,78 @@ int Date2Int(char* date) {
 }
 
 void oapiRegisterModule(oapi::Module* module) {
-  if (Host* h = Host::Current()) h->RegisterModule(module);
+  Host& h = Called(SdkFunction::RegisterModule);
+  if (!module) Crash(SdkFunction::RegisterModule, "with a null module");
+  h.RegisterModule(module);
 }
 
-int oapiRegisterMFDMode(MFDMODESPECEX& spec) { return Host::Current() ? Host::Current()->RegisterMode(spec) : 0; }
+int oapiRegisterMFDMode(MFDMODESPECEX& spec) { return Called(SdkFunction::RegisterMFDMode).RegisterMode(spec); }
 
-bool oapiUnregisterMFDMode(int mode) { return Host::Current() && Host::Current()->UnregisterMode(mode); }
+bool oapiUnregisterMFDMode(int mode) { return Called(SdkFunction::UnregisterMFDMode).UnregisterMode(mode); }
 
 // Focus vessel and objects ---------------------------------------------------
 
 BOOL oapiGetFocusHeading(double* heading) {
-  ghost::Vessel* v = Focus();
-  if (!v || !heading) return 0;
-  *heading = v->heading;
+  ghost::World& world = WorldOf(SdkFunction::GetFocusHeading);
+  double& out = Required(heading, SdkFunction::GetFocusHeading);
+  if (!world.focus) return 0;
+  out = world.focus->heading;
   return 1;
 }
 
 BOOL oapiGetFocusShipAirspeedVector(VECTOR3* v) {
-  ghost::Vessel* f = Focus();
-  if (!f || !v) return 0;
-  *v = f->airspeed;
+  ghost::World& world = WorldOf(SdkFunction::GetFocusShipAirspeedVector);
+  VECTOR3& out = Required(v, SdkFunction::GetFocusShipAirspeedVector);
+  if (!world.focus) return 0;
+  out = world.focus->airspeed;
   return 1;
 }
 
 void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
-  if (!name || n <= 0) return;
-  ghost::Object* o = Obj(hObj);
-  const std::string& s = o ? o->name : std::string();
-  size_t len = (std::min)(s.size(), static_cast<size_t>(n - 1));
-  std::memcpy(name, s.data(), len);
-  name[len] = '\0';
+  const SdkFunction f = SdkFunction::GetObjectName;
+  const ghost::Object& o = ObjectOf(WorldOf(f), hObj, f);
+  if (!name || n <= 0) Crash(f, "without a buffer to copy into");
+  // The simulator copies with strncpy: a name of n characters or more comes
+  // back without its terminator.
+  std::strncpy(name, o.name.c_str(), static_cast<size_t>(n));
 }
 
 double oapiGetSize(OBJHANDLE hObj) {
-  ghost::Body* b = AsBody(hObj);
-  return b ? b->radius : 0.0;
+  ghost::World& world = WorldOf(SdkFunction::GetSize);
+  return BodyOf(world, hObj, SdkFunction::GetSize).radius;
 }
 
 const ATMCONST* oapiGetPlanetAtmConstants(OBJHANDLE hPlanet) {
-  ghost::Body* b = AsBody(hPlanet);
-  return b && b->atmosphere ? &b->atmosphere->constants : nullptr;
+  ghost::World& world = WorldOf(SdkFunction::GetPlanetAtmConstants);
+  const ghost::Body& b = BodyOf(world, hPlanet, SdkFunction::GetPlanetAtmConstants);
+  return b.atmosphere ? &b.atmosphere->constants : nullptr;
 }
 
 void oapiGetPlanetAtmParams(OBJHANDLE hPlanet, double rad, ATMPARAM* prm) {
-  if (!prm) return;
-  ghost::Body* b = AsBody(hPlanet);
-  *prm = b ? b->AtmParamsAt(rad - b->radius) : ATMPARAM{0.0, 0.0, 0.0};
+  ghost::World& world = WorldOf(SdkFunction::GetPlanetAtmParams);
+  const ghost::Body& b = BodyOf(world, hPlanet, SdkFunction::GetPlanetAtmParams);
+  Required(prm, SdkFunction::GetPlanetAtmParams) = b.AtmParamsAt(rad - b.radius);
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
-  ghost::Vessel* v = AsVessel(hVessel);
-  return v ? v->iface.get() : nullptr;
+  return VesselOf(hVessel, SdkFunction::GetVesselInterface).iface.get();
 }
 
 // Screen ---------------------------------------------------------------------
 
 void oapiGetViewportSize(DWORD* w, DWORD* h, DWORD* bpp) {
-  ghost::World* world = CurrentWorld();
-  if (w) *w = world ? world->viewW : 0;
-  if (h) *h = world ? world->viewH : 0;
+  ghost::World& world = WorldOf(SdkFunction::GetViewportSize);
+  Required(w, SdkFunction::GetViewportSize) = world.viewW;
+  Required(h, SdkFunction::GetViewportSize) = world.viewH;
   if (bpp) *bpp = 32;
 }
 
-bool oapiCameraInternal() { return CurrentWorld() && CurrentWorld()->cameraInternal; }
-int oapiCockpitMode() { return CurrentWorld() ? CurrentWorld()->cockpitMode : COCKPIT_GENERIC; }
-int oapiGetHUDMode() { return CurrentWorld() ? CurrentWorld()->hudMode : HUD_NONE; }
+bool oapiCameraInternal() { return WorldOf(SdkFunction::CameraInternal).cameraInternal; }
+int oapiCockpitMode() { return WorldOf(SdkFunction::CockpitMode).cockpitMode; }
+int oapiGetHUDMode() { return WorldOf(SdkFunction::GetHUDMode).hudMode; }
 
 NOTEHANDLE oapiCreateAnnotation(bool exclusive, double size, const VECTOR3& col) {
-  ghost::World* world = CurrentWorld();
-  if (!world) return nullptr;
-  ghost::Annotation& a = world->annotations.emplace_back();
+  ghost::Annotation& a = WorldOf(SdkFunction::CreateAnnotation).annotations.emplace_back();
   a.exclusive = exclusive;
   a.size = size;
   a.colour = col;
@@ -134,62 +167,61 @@ NOTEHANDLE oapiCreateAnnotation(bool exclusive, double size, const VECTOR3& col)
 }
 
 void oapiAnnotationSetPos(NOTEHANDLE hNote, double x1, double y1, double x2, double y2) {
-  if (ghost::Annotation* a = Note(hNote)) {
-    a->x1 = x1;
-    a->y1 = y1;
-    a->x2 = x2;
-    a->y2 = y2;
-  }
+  ghost::World& world = WorldOf(SdkFunction::AnnotationSetPos);
+  ghost::Annotation& a = NoteOf(world, hNote, SdkFunction::AnnotationSetPos);
+  a.x1 = x1;
+  a.y1 = y1;
+  a.x2 = x2;
+  a.y2 = y2;
 }
 
 void oapiAnnotationSetSize(NOTEHANDLE hNote, double size) {
-  if (ghost::Annotation* a = Note(hNote)) a->size = size;
+  ghost::World& world = WorldOf(SdkFunction::AnnotationSetSize);
+  NoteOf(world, hNote, SdkFunction::AnnotationSetSize).size = size;
 }
 
 void oapiAnnotationSetColour(NOTEHANDLE hNote, const VECTOR3& col) {
-  if (ghost::Annotation* a = Note(hNote)) a->colour = col;
+  ghost::World& world = WorldOf(SdkFunction::AnnotationSetColour);
+  NoteOf(world, hNote, SdkFunction::AnnotationSetColour).colour = col;
 }
 
 void oapiAnnotationSetText(NOTEHANDLE hNote, char* note) {
-  if (ghost::Annotation* a = Note(hNote)) {
-    if (note)
-      a->text = std::string(note);
-    else
-      a->text.reset();
-  }
+  ghost::World& world = WorldOf(SdkFunction::AnnotationSetText);
+  if (!hNote) return;  // the simulator ignores a null handle here
+  ghost::Annotation& a = NoteOf(world, hNote, SdkFunction::AnnotationSetText);
+  if (note)
+    a.text = ghost::KeptAnnotationText(note);
+  else
+    a.text.reset();
 }
 
 bool oapiDelAnnotation(NOTEHANDLE hNote) {
-  ghost::World* world = CurrentWorld();
-  if (!world || !hNote) return false;
-  for (auto it = world->annotations.begin(); it != world->annotations.end(); ++it)
-    if (&*it == Note(hNote)) {
-      world->annotations.erase(it);
-      return true;
-    }
-  return false;
+  ghost::World& world = WorldOf(SdkFunction::DelAnnotation);
+  ghost::Annotation& a = NoteOf(world, hNote, SdkFunction::DelAnnotation);
+  world.annotations.remove_if([&](const ghost::Annotation& x) { return &x == &a; });
+  return true;
 }
 
 // VESSEL ---------------------------------------------------------------------
 
 VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel) : vessel(hVessel), flightmodel(static_cast<short>(fmodel)), version(0) {}
 
-char* VESSEL::GetClassName() const { return AsVessel(vessel)->className.data(); }
-DWORD VESSEL::GetFlightStatus() const { return AsVessel(vessel)->flightStatus; }
-double VESSEL::GetMass() const { return AsVessel(vessel)->mass; }
-double VESSEL::GetAltitude() const { return AsVessel(vessel)->altitude; }
-double VESSEL::GetPitch() const { return AsVessel(vessel)->pitch; }
+char* VESSEL::GetClassName() const { return VesselOf(vessel, SdkFunction::GetClassName).className.data(); }
+DWORD VESSEL::GetFlightStatus() const { return VesselOf(vessel, SdkFunction::GetFlightStatus).flightStatus; }
+double VESSEL::GetMass() const { return VesselOf(vessel, SdkFunction::GetMass).mass; }
+double VESSEL::GetAltitude() const { return VesselOf(vessel, SdkFunction::GetAltitude).altitude; }
+double VESSEL::GetPitch() const { return VesselOf(vessel, SdkFunction::GetPitch).pitch; }
 // The SDK's signature, with its const on the returned handle.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-qualifiers"
 const OBJHANDLE VESSEL::GetAtmRef() const {
-  ghost::Body* b = AsVessel(vessel)->AtmRef();
+  ghost::Body* b = VesselOf(vessel, SdkFunction::GetAtmRef).AtmRef();
   return b ? ghost::Handle(b) : nullptr;
 }
 #pragma GCC diagnostic pop
-double VESSEL::GetAtmDensity() const { return AsVessel(vessel)->AtmDensity(); }
+double VESSEL::GetAtmDensity() const { return VesselOf(vessel, SdkFunction::GetAtmDensity).AtmDensity(); }
 void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
-  AsVessel(vessel)->forces.push_back(ghost::AppliedForce{F, r});
+  VesselOf(vessel, SdkFunction::AddForce).forces.push_back(ghost::AppliedForce{F, r});
 }
 
 // Module base ------------------------------------------------------------------
@@ -197,7 +229,7 @@ void VESSEL::AddForce(const VECTOR3& F, const VECTOR3& r) const {
 namespace oapi {
 
 ModuleNV::ModuleNV(HINSTANCE hDLL) : version(0), hModule(hDLL) {}
-Module::Module(HINSTANCE hDLL) : ModuleNV(hDLL) {}
+Module::Module(HINSTANCE hDLL) : ModuleNV(hDLL) { Called(SdkFunction::ModuleConstructor); }
 Module::~Module() = default;
 void Module::clbkSimulationStart(RenderMode) {}
 void Module::clbkSimulationEnd() {}
@@ -237,7 +269,7 @@ bool Sketchpad::Text(int, int, const char*, int) { return false; }
 // MFD base -------------------------------------------------------------------------
 
 MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), pV(vessel), instr(nullptr) {
-  const ghost::DisplaySpec spec = Host::Current() ? Host::Current()->openingDisplay : ghost::DisplaySpec{};
+  const ghost::DisplaySpec spec = Called(SdkFunction::MfdConstructor).openingDisplay;
   cw = spec.charWidth;
   ch = spec.charHeight;
 }
@@ -266,6 +298,7 @@ bool MFD2::Update(oapi::Sketchpad*) { return false; }
 //   4      blue    0xFF8000  0x804000
 // Intensity 0 is bright, any other dim; an index above 4 gives the green.
 DWORD MFD2::GetDefaultColour(DWORD colidx, DWORD intens) const {
+  Called(SdkFunction::GetDefaultColour);
   static const DWORD palette[5][2] = {
       {0x00FF00, 0x008000}, {0x00FFFF, 0x008080}, {0xFFFFFF, 0x808080}, {0x0000FF, 0x000080}, {0xFF8000, 0x804000},
   };

@@ -69,10 +69,11 @@ TEST_F(LoadedModule, UnloadingRunsExitModuleWhichUnregistersTheMode) {
 }
 
 TEST_F(LoadedModule, VersionIsTheHostDateOfItsInterfaceAskedOnce) {
-  EXPECT_EQ(host_.date2IntCalls(), 0);
+  const auto date2IntCalls = [&] { return host_.sdkCalls()[static_cast<size_t>(ghost::SdkFunction::Date2Int)]; };
+  EXPECT_EQ(date2IntCalls(), 0u);
   EXPECT_EQ(lib_->getModuleVersion(), 100830);
   EXPECT_EQ(lib_->getModuleVersion(), 100830);
-  EXPECT_EQ(host_.date2IntCalls(), 1);
+  EXPECT_EQ(date2IntCalls(), 1u);
 }
 
 TEST_F(LoadedModule, ModuleDateIsTheBuildDate) { EXPECT_STREQ(lib_->moduleDate(), "Oct 11 2015"); }

@@ -80,10 +80,12 @@ TEST_F(FusLayout, ColourIsTheChosenOneOnBothColumns) {
   }
 }
 
-TEST_F(FusLayout, WithoutAnnotationsNothingHappens) {
+TEST_F(FusLayout, WithoutAnnotationsNothingIsAskedOfTheSimulator) {
   module->viewW = 1280;
   module->viewH = 800;
+  const ghost::SdkCallCounts before = host.sdkCalls();
   module->LayoutFusOverlay();
+  EXPECT_EQ(ghost::SdkCallsBetween(before, host.sdkCalls()), "");
   EXPECT_TRUE(world.annotations.empty());
 }
 

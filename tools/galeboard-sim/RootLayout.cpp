@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/Host.h"
 #include "host/ModuleLibrary.h"
 
 namespace sim {
@@ -26,8 +27,11 @@ RootLayout LayoutOf(const fs::path& root) {
 
 namespace {
 
-// The module opened as the host opens one, and closed again.
+// The module opened as the host opens one, and closed again, inside a host of
+// its own: its attach and detach code call the simulator.
 bool Loadable(const fs::path& module, std::string* error) {
+  ghost::World world;
+  ghost::Host host(world);
   ghost::ModuleLibrary library(module.string());
   if (!library.loaded()) {
     *error = "cannot load " + module.string() + ": " + library.error();
