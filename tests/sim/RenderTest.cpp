@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "host/AnnotationLayout.h"
 #include "tools/galeboard-sim/Render.h"
 
 namespace {
@@ -49,6 +50,21 @@ TEST_F(CairoPad, DrawsInTheColourSetAsBgr) {
   EXPECT_GT(blue, 100);
   EXPECT_EQ(other, 0) << "only shades of blue on black";
   EXPECT_EQ(skp.textCalls(), 1);
+}
+
+// The host lays annotations out with Arial's widths; the view draws them in
+// the annotation font, whose own widths must be those, or its pictures show
+// another overlay than the simulator's. At 2048 pixels to the em a width in
+// pixels is the font's own number.
+TEST_F(CairoPad, AnnotationFontHasTheWidthsTheHostLaysOutWith) {
+  cairo_select_font_face(cr_, sim::kAnnotationFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr_, 2048.0);
+  for (char c = ' '; c <= '~'; ++c) {
+    const char text[2] = {c, '\0'};
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, text, &e);
+    EXPECT_EQ(e.x_advance, ghost::ArialAdvance(static_cast<unsigned char>(c))) << "'" << c << "'";
+  }
 }
 
 TEST(HostText, SingleByteSuperscriptTwoBecomesUtf8) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/AnnotationLayout.h"
 #include "host/RecordingSketchpad.h"
 #include "tools/galeboard-sim/BodyAtmosphere.h"
 #include "tools/galeboard-sim/Printable.h"
@@ -17,7 +18,6 @@ namespace sim {
 namespace {
 
 constexpr char kPageFont[] = "DejaVu Sans";
-constexpr char kMonoFont[] = "DejaVu Sans Mono";
 constexpr double kPi = 3.141592653589793;
 // The bezel around a display's screen [display pixels].
 constexpr double kBezelSide = 52.0, kBezelTop = 24.0, kBezelBottom = 34.0;
@@ -306,43 +306,34 @@ void ReleaseFontCaches() {
   FcFini();
 }
 
-double AnnotationEm(double size, unsigned viewW) { return 0.9 * size * static_cast<double>(viewW) / 80.0; }
+const char kAnnotationFont[] = "Liberation Sans";
 
 namespace {
 
+// Each annotation where the simulator puts it: its box outlined faintly, then
+// its text, character by character at the layout's pixels, first the shadow
+// one pixel right and down, then the text.
 void DrawAnnotations(cairo_t* cr, const ghost::World& world) {
-  const double W = world.viewW, H = world.viewH;
   for (const ghost::Annotation& a : world.annotations) {
-    const double x1 = a.x1 * W, y1 = a.y1 * H, x2 = a.x2 * W, y2 = a.y2 * H;
-    const double r = std::clamp(a.colour.x, 0.0, 1.0), g = std::clamp(a.colour.y, 0.0, 1.0),
-                 b = std::clamp(a.colour.z, 0.0, 1.0);
+    const ghost::AnnotationDrawing d = ghost::LayOutAnnotation(a, world.viewW, world.viewH);
     const double dash[2] = {4.0, 3.0};
     cairo_set_dash(cr, dash, 2, 0.0);
     cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, x1 + 0.5, y1 + 0.5, std::max(0.0, x2 - x1 - 1.0), std::max(0.0, y2 - y1 - 1.0));
-    cairo_set_source_rgba(cr, r, g, b, 0.3);
+    cairo_rectangle(cr, d.left + 0.5, d.top + 0.5, std::max(0, d.right - d.left - 1),
+                    std::max(0, d.bottom - d.top - 1));
+    cairo_set_source_rgba(cr, d.rgb[0] / 255.0, d.rgb[1] / 255.0, d.rgb[2] / 255.0, 0.3);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0.0);
-    if (!a.text || a.text->empty()) continue;
-    const double em = AnnotationEm(a.size, world.viewW);
-    Font(cr, kMonoFont, em);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    size_t start = 0;
-    int line = 0;
-    while (start < a.text->size()) {
-      size_t end = a.text->find('\n', start);
-      if (end == std::string::npos) end = a.text->size();
-      const std::string utf8 = HostTextToUtf8(std::string_view(*a.text).substr(start, end - start));
-      const double y = y1 + fe.ascent + line * fe.height;
-      cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.6);
-      cairo_move_to(cr, x1 + 1.0, y + 1.0);
-      cairo_show_text(cr, utf8.c_str());
-      cairo_set_source_rgb(cr, r, g, b);
-      cairo_move_to(cr, x1, y);
-      cairo_show_text(cr, utf8.c_str());
-      start = end + 1;
-      ++line;
+    if (d.lines.empty() || d.em <= 0) continue;
+    Font(cr, kAnnotationFont, d.em);
+    for (const int shift : {1, 0}) {
+      const uint8_t* rgb = shift ? d.shadowRgb : d.rgb;
+      cairo_set_source_rgb(cr, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+      for (const ghost::AnnotationLine& line : d.lines)
+        for (size_t i = 0; i < line.text.size(); ++i) {
+          cairo_move_to(cr, line.x[i] + shift, line.y + d.ascent + shift);
+          cairo_show_text(cr, HostTextToUtf8(std::string_view(line.text).substr(i, 1)).c_str());
+        }
     }
   }
 }

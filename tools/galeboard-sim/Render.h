@@ -53,18 +53,16 @@ bool RenderPage(ghost::Host& host, int display, const DisplayDecl& decl, const s
 std::vector<std::string> PageText(ghost::Host& host, int display, const DisplayDecl& decl, bool colour);
 
 // The view at the viewport's size: horizon by the focus vessel's pitch, the
-// HUD when it is on, and every annotation in its box, with a magnified inset
-// of the overlay beside the centre.
+// HUD when it is on, and every annotation in its box as the simulator draws
+// it (host/AnnotationLayout.h), in Liberation Sans, which has Arial's widths,
+// with a magnified inset of the overlay beside the centre.
 bool RenderView(const ghost::World& world, double simt, const std::filesystem::path& png, std::string* error);
 
 // Frees the font caches that Cairo and fontconfig keep for the life of the
 // process, so that leak checkers see only real leaks. Nothing may draw after.
 void ReleaseFontCaches();
 
-// An annotation's text height in pixels for its size and the viewport width:
-// the host draws annotations in DejaVu Sans Mono with an em of
-// 0.9 x size x width / 80, so that the FUS layout's columns (a unit of
-// width / 80 x size apart) never overlap.
-double AnnotationEm(double size, unsigned viewW);
+// The font annotations are drawn in: Arial's widths, Liberation Sans.
+extern const char kAnnotationFont[];
 
 }  // namespace sim
