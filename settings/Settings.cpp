@@ -1,6 +1,7 @@
 // The settings of one vessel class in one body's atmosphere: saved when the
 // focus leaves a vessel or a page stores its status, loaded when the focus
 // arrives.
+#include <cstring>
 #include <string>
 
 #include "module/Galeboard.h"
@@ -31,15 +32,18 @@ bool IsSafeSectionName(const std::string& name) {
 
 // The section of a vessel: its class name followed directly by the name of
 // the body whose atmosphere it is in. False, and nothing to save or load,
-// outside every atmosphere or for a name that cannot be a section.
+// outside every atmosphere, for a body name that did not fit its buffer, or
+// for a name that cannot be a section.
 bool SectionName(VESSEL* vessel, std::string* name) {
   if (!vessel || settingsPath[0] == '\0') return false;
   OBJHANDLE body = vessel->GetAtmRef();
   if (!body) return false;
   const char* className = vessel->GetClassNameA();
   char bodyName[kBodyNameSize];
-  bodyName[0] = '\0';
   oapiGetObjectName(body, bodyName, kBodyNameSize);
+  // The simulator copies the name as strncpy does: one that fills the buffer
+  // comes back cut and without its end, and would name another section.
+  if (!std::memchr(bodyName, '\0', kBodyNameSize)) return false;
   *name = std::string(className ? className : "") + bodyName;
   return IsSafeSectionName(*name);
 }

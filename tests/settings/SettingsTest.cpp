@@ -377,6 +377,49 @@ TEST_F(SettingsTest, BodyNameWithTrailingBlankIsNotWrittenIntoAnotherSection) {
   EXPECT_EQ(FileText(), "[GliderMars]\r\nWNDlvl=3\r\n");
 }
 
+struct BodyNameCase {
+  const char* what;
+  size_t length;
+  bool kept;
+};
+
+void PrintTo(const BodyNameCase& c, std::ostream* os) { *os << c.what; }
+
+class BodyNameLength : public SettingsTest, public ::testing::WithParamInterface<BodyNameCase> {};
+
+// The simulator copies a body's name into the module's buffer of 999 as
+// strncpy does: a name of 999 characters or more comes back cut and without
+// its end. The module saves and loads nothing for it, and never reads past
+// the buffer (the sanitizer build tells).
+TEST_P(BodyNameLength, ThatFillsTheNameBufferIsACutNameAndSavesAndLoadsNothing) {
+  const BodyNameCase& c = GetParam();
+  const std::string name(c.length, 'M');
+  // A section of the name as the buffer holds it, cut or not.
+  const std::string cut = "[G" + name.substr(0, 999) + "]\r\nWNDlvl=9\r\n";
+  SetFileText(cut);
+  ghost::Body& body = world.AddBody(name, mars.radius);
+  body.atmosphere = ghost::MarsAtmosphere();
+  ghost::Vessel& v = AddVessel("G", &body);
+  Set(kOdd);
+  Load(v);
+  EXPECT_EQ(Current().WNDlvl, c.kept ? 9 : kOdd.WNDlvl) << c.what;
+  Set(kGlider1MarsSettings);
+  module->SaveSettings(v.iface.get());
+  if (c.kept) {
+    Set(kOdd);
+    Load(v);
+    EXPECT_EQ(Current(), kGlider1MarsSettings) << c.what;
+  } else {
+    EXPECT_EQ(FileText(), cut) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodyNameLength,
+                         ::testing::Values(BodyNameCase{"998 characters, the longest that fits", 998, true},
+                                           BodyNameCase{"999 characters, no room for its end", 999, false},
+                                           BodyNameCase{"5000 characters", 5000, false}),
+                         [](const auto& param) { return Named(param.param.what); });
+
 TEST_F(SettingsTest, LongButSafeNamesAreKept) {
   ghost::Vessel& v = AddVessel(std::string(1000, 'G'), &mars);
   Set(kGlider1MarsSettings);
