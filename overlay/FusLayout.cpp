@@ -13,11 +13,16 @@ void MODU::LayoutFusOverlay() {
   const double a = (W / 80.0) * s;
   const double b = ((H / 50.0) * s) * 4.5;
   const double top = 0.5 - b / H;
+  // The simulator draws annotations in Arial with an em of H * s / 35
+  // pixels, left-aligned in the box, each text over its shadow one pixel to
+  // the right. The widest value, "-99.9", is 2.28 em: three ems and the
+  // shadow's pixel hold it, with a gap before its letter, at every size.
+  const double em = H * s / 35.0;
+  const double letters = half + a;  // one unit right of the centre
 
-  // Values two units left of the centre, their letters one unit right of it.
-  oapiAnnotationSetPos(hFusLabels, (half + a) / W, top, 1.0, 1.0);
+  oapiAnnotationSetPos(hFusLabels, letters / W, top, 1.0, 1.0);
   oapiAnnotationSetSize(hFusLabels, s);
-  oapiAnnotationSetPos(hFusValues, (half - a * 2.0) / W, top, 1.0, 1.0);
+  oapiAnnotationSetPos(hFusValues, (letters - 3.0 * em - 1.0) / W, top, 1.0, 1.0);
   oapiAnnotationSetSize(hFusValues, s);
   const int32_t colour = FUScol < 0 ? 0 : FUScol > 3 ? 3 : FUScol;
   oapiAnnotationSetColour(hFusLabels, fusColours[colour]);

@@ -15,19 +15,22 @@ constexpr double kMaxShown = 99.9;        // m/s; larger magnitudes are shown as
 
 char fusLabels[] = "F\nU\nS";
 
-// Appends one value line of six characters at most to text[0..used).
+// Appends one value line of six characters at most to text[0..used). The
+// simulator draws it left-aligned in a proportional font, where padding could
+// not line the numbers up, and it turns two spaces in a row into a line
+// break, which would put the value a line below its letter: so no padding.
 template <size_t N>
 void AppendValue(char (&text)[N], int& used, double v) {
   char* end = text + used;
   const size_t room = N - static_cast<size_t>(used);
   int n;
   if (std::isnan(v)) {
-    // An airspeed the host could not give is shown as no value, in the
-    // width of a number, rather than as a plausible one.
-    n = std::snprintf(end, room, "  ---\n");
+    // An airspeed the host could not give is shown as no value rather than
+    // as a plausible one.
+    n = std::snprintf(end, room, "---\n");
   } else {
     if (std::fabs(v) > kMaxShown) v = std::copysign(kMaxShown, v);
-    n = std::snprintf(end, room, "%5.1f\n", v);
+    n = std::snprintf(end, room, "%.1f\n", v);
   }
   if (n > 0) used += n < static_cast<int>(room) ? n : static_cast<int>(room) - 1;
 }

@@ -159,7 +159,8 @@ int main() {
       glider.forces.empty() ? 0.0 : glider.forces[0].F.z);
   Check(forced == steps && finite, "with the wind on every step applies one finite, non-zero force");
   const ghost::Annotation& values = world.annotations.back();
-  Check(values.text && values.text->size() == 18, "the overlay shows three airspeed lines");
+  Check(values.text && *values.text == "42.0\n-0.5\n1.5\n",
+        "the overlay shows the airspeed forward, up and side, one line each, as the simulator keeps the text");
 
   // The page drawn through the simulator's Sketchpad slots.
   bool slotsOk = false;

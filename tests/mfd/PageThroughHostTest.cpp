@@ -142,7 +142,7 @@ TEST_F(PageThroughHost, OverlayComesAndGoesWithTheSimulation) {
   for (int i = 0; i < 6; ++i) host_.Step(0.02);  // 0.12 s
   ASSERT_EQ(world_.annotations.size(), 2u);
   EXPECT_EQ(world_.annotations.front().text, std::optional<std::string>("F\nU\nS"));
-  EXPECT_EQ(world_.annotations.back().text, std::optional<std::string>(" 12.3\n -0.5\n-99.9\n"));
+  EXPECT_EQ(world_.annotations.back().text, std::optional<std::string>("12.3\n-0.5\n-99.9\n"));
   host_.EndSimulation();
   EXPECT_TRUE(world_.annotations.empty());
 }

@@ -47,14 +47,21 @@ TEST_P(FusLayoutCases, PlacesValuesLeftAndLettersRightOfTheCentre) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, FusLayoutCases,
-    ::testing::Values(LayoutCase{"1280 x 800 at size 5", 1280, 800, 5, 0.455, 0.50625, 0.4875, 0.5},
-                      LayoutCase{"1280 x 800 at size 10", 1280, 800, 10, 0.41, 0.5125, 0.475, 1.0},
-                      // half = 512, a = 1025 / 80 * 0.5 = 6.40625
-                      LayoutCase{"odd width 1025", 1025, 768, 5, 0.455, (512.0 + 6.40625) / 1025.0,
-                                 (512.0 - 12.8125) / 1025.0, 0.5},
-                      LayoutCase{"size 1", 800, 600, 1, 0.491, (400.0 + 1.0) / 800.0, (400.0 - 2.0) / 800.0, 0.1}));
+// The letters one unit (W / 80 x s) right of the centre; the values three ems
+// (the simulator's font height, H x s / 35) and one pixel left of the letters.
+INSTANTIATE_TEST_SUITE_P(Examples, FusLayoutCases,
+                         ::testing::Values(  // letters at 640 + 8 = 648 px; em = 800 x 0.5 / 35 = 80 / 7 px
+                             LayoutCase{"1280 x 800 at size 5", 1280, 800, 5, 0.455, 0.50625,
+                                        (648.0 - 3.0 * 80.0 / 7.0 - 1.0) / 1280.0, 0.5},
+                             // letters at 640 + 16 = 656 px; em = 800 / 35 = 160 / 7 px
+                             LayoutCase{"1280 x 800 at size 10", 1280, 800, 10, 0.41, 0.5125,
+                                        (656.0 - 3.0 * 160.0 / 7.0 - 1.0) / 1280.0, 1.0},
+                             // half = 512, a = 1025 / 80 x 0.5 = 6.40625; em = 768 x 0.5 / 35 = 384 / 35
+                             LayoutCase{"odd width 1025", 1025, 768, 5, 0.455, (512.0 + 6.40625) / 1025.0,
+                                        (518.40625 - 3.0 * 384.0 / 35.0 - 1.0) / 1025.0, 0.5},
+                             // a = 800 / 80 x 0.1 = 1; em = 600 x 0.1 / 35 = 12 / 7
+                             LayoutCase{"size 1", 800, 600, 1, 0.491, (400.0 + 1.0) / 800.0,
+                                        (401.0 - 3.0 * 12.0 / 7.0 - 1.0) / 800.0, 0.1}));
 
 TEST_F(FusLayout, ColourIsTheChosenOneOnBothColumns) {
   struct Case {

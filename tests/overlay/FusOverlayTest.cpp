@@ -116,17 +116,17 @@ TEST_F(FusOverlay, TimeSetBackChangesNothingUntilItPassesTheLastRefresh) {
   Start();
   glider_->airspeed = _V(0.0, 0.0, 10.0);
   PostStep(5.0);
-  ASSERT_EQ(Values().text, std::optional<std::string>(" 10.0\n  0.0\n  0.0\n"));
+  ASSERT_EQ(Values().text, std::optional<std::string>("10.0\n0.0\n0.0\n"));
   glider_->airspeed = _V(0.0, 0.0, 20.0);
   for (double t : {1.0, 4.95, 5.0, 5.05}) {
     SCOPED_TRACE(t);
     PostStep(t);
     EXPECT_EQ(module_->lastFusUpdate, 5.0);
-    EXPECT_EQ(Values().text, std::optional<std::string>(" 10.0\n  0.0\n  0.0\n"));
+    EXPECT_EQ(Values().text, std::optional<std::string>("10.0\n0.0\n0.0\n"));
   }
   PostStep(5.2);
   EXPECT_EQ(module_->lastFusUpdate, 5.2);
-  EXPECT_EQ(Values().text, std::optional<std::string>(" 20.0\n  0.0\n  0.0\n"));
+  EXPECT_EQ(Values().text, std::optional<std::string>("20.0\n0.0\n0.0\n"));
 }
 
 TEST_F(FusOverlay, NaNTimeNeverRefreshes) {
@@ -181,7 +181,7 @@ TEST_F(FusOverlay, ShowsOnlyWhenEveryConditionHoldsAndRecordsTheRefreshEitherWay
     EXPECT_EQ(module_->lastFusUpdate, t);
     if (c.shown) {
       EXPECT_EQ(Labels().text, std::optional<std::string>(kLabels));
-      EXPECT_EQ(Values().text, std::optional<std::string>("  3.0\n  2.0\n  1.0\n"));
+      EXPECT_EQ(Values().text, std::optional<std::string>("3.0\n2.0\n1.0\n"));
     } else {
       EXPECT_FALSE(Labels().text.has_value());
       EXPECT_EQ(Values().text, std::optional<std::string>(""));
@@ -189,11 +189,13 @@ TEST_F(FusOverlay, ShowsOnlyWhenEveryConditionHoldsAndRecordsTheRefreshEitherWay
   }
 }
 
-TEST_F(FusOverlay, ValuesAreForwardUpSideEachInFiveCharacters) {
+// Without padding: the simulator draws them left-aligned in a proportional
+// font, and would turn two spaces into a line break.
+TEST_F(FusOverlay, ValuesAreForwardUpSideEachWithOneDecimal) {
   Start();
   glider_->airspeed = _V(-150.0, -0.5, 12.34);  // side, up, forward
   PostStep(1.0);
-  EXPECT_EQ(Values().text, std::optional<std::string>(" 12.3\n -0.5\n-99.9\n"));
+  EXPECT_EQ(Values().text, std::optional<std::string>("12.3\n-0.5\n-99.9\n"));
 }
 
 TEST_F(FusOverlay, ComponentsBeyondTheFieldAreShownAtItsLimitWithTheirSign) {
@@ -203,8 +205,8 @@ TEST_F(FusOverlay, ComponentsBeyondTheFieldAreShownAtItsLimitWithTheirSign) {
     const char* line;
   };
   const Case cases[] = {
-      {99.9, " 99.9\n"}, {99.95, " 99.9\n"}, {250.0, " 99.9\n"}, {-100.0, "-99.9\n"}, {-99.9, "-99.9\n"},
-      {0.0, "  0.0\n"},  {99.94, " 99.9\n"}, {kInf, " 99.9\n"},  {-kInf, "-99.9\n"},  {1e300, " 99.9\n"},
+      {99.9, "99.9\n"}, {99.95, "99.9\n"}, {250.0, "99.9\n"}, {-100.0, "-99.9\n"}, {-99.9, "-99.9\n"},
+      {0.0, "0.0\n"},   {99.94, "99.9\n"}, {kInf, "99.9\n"},  {-kInf, "-99.9\n"},  {1e300, "99.9\n"},
   };
   Start();
   double t = 0.0;
@@ -217,21 +219,21 @@ TEST_F(FusOverlay, ComponentsBeyondTheFieldAreShownAtItsLimitWithTheirSign) {
       PostStep(t += 1.0);
       // Forward is the first line, side the last.
       std::string want;
-      for (int line = 2; line >= 0; --line) want += line == axis ? c.line : "  0.0\n";
+      for (int line = 2; line >= 0; --line) want += line == axis ? c.line : "0.0\n";
       EXPECT_EQ(Values().text, std::optional<std::string>(want));
     }
   }
 }
 
-TEST_F(FusOverlay, NaNComponentIsShownAsNoValueInTheSameWidth) {
+TEST_F(FusOverlay, NaNComponentIsShownAsNoValue) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   Start();
   glider_->airspeed = _V(kNaN, 4.0, -kNaN);
   PostStep(1.0);
-  EXPECT_EQ(Values().text, std::optional<std::string>("  ---\n  4.0\n  ---\n"));
+  EXPECT_EQ(Values().text, std::optional<std::string>("---\n4.0\n---\n"));
   glider_->airspeed = _V(kNaN, kNaN, kNaN);
   PostStep(2.0);
-  EXPECT_EQ(Values().text, std::optional<std::string>("  ---\n  ---\n  ---\n"));
+  EXPECT_EQ(Values().text, std::optional<std::string>("---\n---\n---\n"));
 }
 
 TEST_F(FusOverlay, WithoutAFocusVesselTheOverlayIsHidden) {
