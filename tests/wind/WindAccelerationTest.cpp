@@ -978,6 +978,8 @@ TEST_F(WindAccelerationTest, GoldenChecksumOfManyStepsFromAHandSetState) {
   WindState.SHRt = 0;  // frequent shear events
   Checksum wind;       // WindAccel after every step
   Checksum state;      // the model state after every step
+  double sum[3] = {};  // of WindAccel's components after every step
+  double magnitudes = 0.0;
   for (int i = 0; i < 4000; ++i) {
     // Inputs without trigonometry, so that the state is the same wherever
     // the test runs: altitude a sawtooth from 10 m (local wind scaled down)
@@ -989,6 +991,10 @@ TEST_F(WindAccelerationTest, GoldenChecksumOfManyStepsFromAHandSetState) {
     wind.Add(v.x);
     wind.Add(v.y);
     wind.Add(v.z);
+    for (int axis = 0; axis < 3; ++axis) {
+      sum[axis] += v.data[axis];
+      magnitudes += std::fabs(v.data[axis]);
+    }
     for (const WindRamp& r : WindState.localWind) state.Add(r);
     state.Add(WindState.shearRise);
     state.Add(WindState.shearTurn);
@@ -998,14 +1004,19 @@ TEST_F(WindAccelerationTest, GoldenChecksumOfManyStepsFromAHandSetState) {
   }
   // The state involves no sine or cosine: one value on every platform.
   EXPECT_EQ(state.value(), 0x9f31ce9194eebdaau) << "actual state checksum 0x" << std::hex << state.value();
-  // The wind vector does, and maths libraries may round their last bits
-  // differently: MinGW's come from the x87 unit, glibc's are its own.
-#ifdef _WIN32
-  constexpr uint64_t kWindChecksum = 0xc2d291c1bb48f50bu;
-#else
-  constexpr uint64_t kWindChecksum = 0x65f80b3525159647u;
+  // The wind vector does, and maths libraries round their last bits
+  // differently: MinGW's sine and cosine are the x87 unit's, which differ
+  // between processors. glibc's are its own, the same everywhere: there the
+  // vector is pinned bit for bit; everywhere its sums are, to within the few
+  // last bits that each of the 12,000 components may differ by.
+  const double tolerance = 1e-12 * 6655.9975099005578;
+  EXPECT_NEAR(sum[0], -913.65798939936474, tolerance);
+  EXPECT_NEAR(sum[1], -1292.9198099825151, tolerance);
+  EXPECT_NEAR(sum[2], -722.73729440214356, tolerance);
+  EXPECT_NEAR(magnitudes, 6655.9975099005578, tolerance);
+#ifndef _WIN32
+  EXPECT_EQ(wind.value(), 0x65f80b3525159647u) << "actual wind checksum 0x" << std::hex << wind.value();
 #endif
-  EXPECT_EQ(wind.value(), kWindChecksum) << "actual wind checksum 0x" << std::hex << wind.value();
 }
 
 }  // namespace
