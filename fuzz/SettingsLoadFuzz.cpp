@@ -13,6 +13,7 @@
 
 #include "fuzz/LargeFiles.h"
 #include "host/Atmospheres.h"
+#include "host/Host.h"
 #include "host/World.h"
 #include "module/Module.h"
 #include "module/WindState.h"
@@ -38,6 +39,7 @@ struct Setup {
   }
   ~Setup() { std::remove(path.c_str()); }
   ghost::World world;
+  ghost::Host host{world};  // the SDK works only inside a running simulator
   ghost::Vessel* glider = nullptr;
   std::string path;
 };
