@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -216,6 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                nullptr,
                {"--seed", "18446744073709551616"},
                "--seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615"},
+        BadRun{"MassTheFlightModelCannotDivideBy",
+               "body B radius 1000\nvessel V class C body B mass 1e-320\n",
+               {},
+               "%f:2: mass must be at least 2.2250738585072014e-308 kg"},
         BadRun{"ControlCharactersShownEscaped",
                "body B radius 1000\nvessel V class C body B\nwob\x1b[31mble\a\n",
                {},
@@ -488,6 +493,25 @@ TEST_F(EndToEnd, WithoutTheModuleTheHostFliesAlone) {
   const Trace t = ReadTrace(fs::path(Out()) / "trace.csv");
   ASSERT_EQ(t.rows.size(), 20u);
   for (const auto& row : t.rows) EXPECT_EQ(row.at("wind"), "0");
+}
+
+// The smallest mass a scenario may give is one whose reciprocal the flight
+// model can take: with the wind acting, it flies without an invalid
+// operation, a division by zero or an overflow.
+TEST_F(EndToEnd, SmallestAcceptedMassFliesWithoutAFloatingPointTrap) {
+  std::string scenario = kWindy;
+  const std::string mass = "mass 450";
+  scenario.replace(scenario.find(mass), mass.size(), "mass 2.2250738585072014e-308");
+  const Result r =
+      RunTool({Scenario(scenario).string(), "--trap-fp", "--duration", "20", "--seed", "7", "--out", Out()}, scratch_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Trace t = ReadTrace(fs::path(Out()) / "trace.csv");
+  size_t acting = 0;
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    EXPECT_TRUE(std::isfinite(t.Number(i, "airspeed_z"))) << "at " << t.rows[i].at("t");
+    if (t.rows[i].at("wind") == "1") ++acting;
+  }
+  EXPECT_GT(acting, 0u) << "the wind acted on no step";
 }
 
 TEST_F(EndToEnd, EveryShippedScenarioFlies) {

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.scn:3: vessel 'V' is already declared on line 2"},
         BadCase{"RepeatedDuration", VESSEL "duration 5\nduration 6\n",
                 "bad.scn:4: duration is already given on line 3"},
+        BadCase{"MassTheFlightModelCannotDivideBy", VESSEL "vessel W class C body B mass 1e-320\n",
+                "bad.scn:3: mass must be at least 2.2250738585072014e-308 kg (the smallest normal double): the flight "
+                "model divides by it"},
         BadCase{"ZeroStep", VESSEL "step 0\n", "bad.scn:3: step must be more than 0 s"},
         BadCase{"NoVessel", "# nothing\nbody B radius 1\n", "bad.scn:2: the scenario declares no vessel"},
         BadCase{"UnknownFocus", VESSEL "focus W\n", "bad.scn:3: no vessel named 'W'"},
@@ -141,7 +144,9 @@ TEST(ScenarioParse, ReportsEveryProblemInLineOrder) {
   ASSERT_EQ(e.messages.size(), 4u);
   EXPECT_EQ(e.messages[0], "f:1: no vessel named 'X'");
   EXPECT_EQ(e.messages[1], "f:2: radius -1 is out of range (1 to 1e+12)");
-  EXPECT_EQ(e.messages[2], "f:3: mass must be more than 0 kg");
+  EXPECT_EQ(e.messages[2],
+            "f:3: mass must be at least 2.2250738585072014e-308 kg (the smallest normal double): the flight model "
+            "divides by it");
   EXPECT_EQ(e.messages[3], "f:3: the scenario declares no vessel") << "at the last line";
 }
 

@@ -1,6 +1,7 @@
 #include "tools/galeboard-sim/Scenario.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -77,6 +78,13 @@ std::string Message(const std::string& file, int line, const std::string& what) 
 std::string Format(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// A number as typed to give that very double again.
+std::string Exact(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
 }
 
@@ -198,6 +206,14 @@ class Statement {
 };
 
 constexpr double kBig = 1e12;
+
+// The flight model turns the force into an acceleration with 1 / mass. For
+// a subnormal mass that overflows to infinity, and a force with a zero
+// component then moves the vessel by NaN. From the smallest normal double on
+// the reciprocal is finite (at most 4.5e307), and since the module's force
+// grows with the mass, force / mass stays the wind's acceleration: where the
+// force is subnormal, to within its spacing over the mass, 2.2e-16 m/s^2.
+constexpr double kLeastMass = DBL_MIN;  // kg
 
 class Parser {
  public:
@@ -404,7 +420,9 @@ class Parser {
           break;
         case 2:
           if ((n = st.Number("mass", 0.0, kBig))) {
-            if (*n <= 0.0) st.Fail("mass must be more than 0 kg");
+            if (*n < kLeastMass)
+              st.Fail("mass must be at least " + Exact(kLeastMass) +
+                      " kg (the smallest normal double): the flight model divides by it");
             v.mass = *n;
           }
           break;
