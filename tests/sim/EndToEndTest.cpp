@@ -485,6 +485,59 @@ TEST_F(EndToEnd, ScenarioThatIsNoRegularFileIsRefusedAtOnce) {
   EXPECT_FALSE(fs::exists(Out()));
 }
 
+// What stands in the settings file's place of a shared root, for the
+// summary to show.
+fs::path SettingsFileOf(const std::string& root) { return fs::path(root) / "Modules" / "Plugin" / "Galeboard.cfg"; }
+
+// The module refuses a settings file that is no regular file; the summary
+// says that it cannot be read, rather than wait on it or read it for ever,
+// and the run goes on as with any other settings file.
+void ExpectUnreadableSettingsFile(const Result& r, const std::string& out, const fs::path& cfg) {
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("settings      " + cfg.string() + " cannot be read: not a regular file"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("steps/s"), std::string::npos) << "the summary is whole: " << r.out;
+  EXPECT_FALSE(fs::exists(fs::path(out) / "Galeboard.cfg")) << "nothing copied";
+  EXPECT_TRUE(fs::exists(fs::path(out) / "trace.csv"));
+}
+
+TEST_F(EndToEnd, SummaryDoesNotWaitOnAFifoInTheSettingsFilesPlace) {
+  const fs::path cfg = SettingsFileOf(Root());
+  fs::create_directories(cfg.parent_path());
+  ASSERT_EQ(mkfifo(cfg.c_str(), 0600), 0);
+  const Result r =
+      RunTool({Scenario(kShort).string(), "--out", Out(), "--root", Root()}, scratch_, std::chrono::seconds(30));
+  ExpectUnreadableSettingsFile(r, Out(), cfg);
+  EXPECT_TRUE(fs::is_fifo(cfg)) << "left as it was";
+}
+
+TEST_F(EndToEnd, SummaryDoesNotReadADeviceInTheSettingsFilesPlace) {
+  const fs::path cfg = SettingsFileOf(Root());
+  fs::create_directories(cfg.parent_path());
+  fs::create_symlink("/dev/zero", cfg);
+  const Result r =
+      RunTool({Scenario(kShort).string(), "--out", Out(), "--root", Root()}, scratch_, std::chrono::seconds(30));
+  ExpectUnreadableSettingsFile(r, Out(), cfg);
+  EXPECT_TRUE(fs::is_symlink(cfg)) << "left as it was";
+}
+
+// A shared root's settings file gathers a section for every class and body
+// flown with it; the summary shows the first ones and says that there are
+// more.
+TEST_F(EndToEnd, SummaryShowsTheSettingsFilesFirstSectionsAndSaysItCutsThem) {
+  const fs::path cfg = SettingsFileOf(Root());
+  fs::create_directories(cfg.parent_path());
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "[Class" + std::to_string(100 + i) + "Earth]\nWNDlvl=3\n";
+  WriteFile(cfg, text);
+  const Result r = RunTool({Scenario(kShort).string(), "--no-output", "--root", Root()}, scratch_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("[Class100Earth] WNDlvl=3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[Class129Earth] WNDlvl=3"), std::string::npos) << "the thirtieth section: " << r.out;
+  EXPECT_EQ(r.out.find("[Class130Earth]"), std::string::npos) << "the thirty-first: " << r.out;
+  EXPECT_NE(r.out.find("... cut: the summary shows at most the first 30 sections"), std::string::npos) << r.out;
+}
+
 TEST_F(EndToEnd, WithoutTheModuleTheHostFliesAlone) {
   const Result r = RunTool({Scenario(kShort).string(), "--no-module", "--out", Out(), "--root", Root()}, scratch_);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -246,41 +248,91 @@ PlotResult PlotWind(const std::string& gnuplot, const PlotInput& in, std::string
   return PlotResult::Written;
 }
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+namespace {
+
+// Opens a regular file for reading, and nothing else: what stands there is
+// looked at before it is opened, so that a device is never opened, and
+// opened without waiting, so that a FIFO put in its place meanwhile cannot
+// block the open; the open file is looked at again. -1 otherwise, with the
+// reason in error, and missing set when nothing stands there.
+int OpenRegularFile(const fs::path& p, std::string* error, bool* missing) {
+  struct stat st;
+  *missing = false;
+  if (stat(p.c_str(), &st) != 0) {
+    *missing = errno == ENOENT;
+    *error = std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = "not a regular file";
+    return -1;
+  }
+  const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *missing = errno == ENOENT;
+    *error = std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *error = "not a regular file";
+    return -1;
+  }
+  return fd;
+}
+
+// Reads from fd until its end or until text holds limit bytes; false with
+// errno set when a read fails.
+bool ReadUpTo(int fd, size_t limit, std::string* text) {
+  char buf[1 << 16];
+  while (text->size() < limit) {
+    const ssize_t n = read(fd, buf, std::min(sizeof buf, limit - text->size()));
+    if (n > 0)
+      text->append(buf, static_cast<size_t>(n));
+    else if (n == 0)
+      return true;
+    else if (errno != EINTR)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+StartRead ReadRegularFileStart(const fs::path& p, size_t limit, std::string* text, bool* more, std::string* error) {
+  text->clear();
+  *more = false;
+  bool missing = false;
+  const int fd = OpenRegularFile(p, error, &missing);
+  if (fd < 0) return missing ? StartRead::Missing : StartRead::Refused;
+  // One byte past the limit tells whether there is more.
+  const bool read = ReadUpTo(fd, limit + 1, text);
+  const int readError = errno;
+  close(fd);
+  if (!read) {
+    text->clear();
+    *error = std::strerror(readError);
+    return StartRead::Refused;
+  }
+  if (text->size() > limit) {
+    *more = true;
+    // Up to the last line break: no line shows cut.
+    const size_t end = limit == 0 ? std::string::npos : text->rfind('\n', limit - 1);
+    text->resize(end == std::string::npos ? 0 : end + 1);
+  }
+  return StartRead::Read;
 }
 
 bool ReadRegularFile(const fs::path& p, std::string* text, std::string* error) {
-  // Opened without waiting, so that a FIFO with no writer does not block.
-  const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   text->clear();
-  char buf[1 << 16];
-  int readError = 0;
-  while (regular) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      text->append(buf, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      if (n < 0) readError = errno;
-      break;
-    }
-  }
+  bool missing = false;
+  const int fd = OpenRegularFile(p, error, &missing);
+  if (fd < 0) return false;
+  const bool read = ReadUpTo(fd, std::string::npos, text);
+  const int readError = errno;
   close(fd);
-  if (!regular || readError) {
-    *error = regular ? std::strerror(readError) : "not a regular file";
-    return false;
-  }
-  return true;
+  if (!read) *error = std::strerror(readError);
+  return read;
 }
 
 }  // namespace sim

@@ -74,8 +74,15 @@ enum class PlotResult { Written, NoPlotter, Failed };
 // the picture, which stays only when the plot failed.
 PlotResult PlotWind(const std::string& gnuplot, const PlotInput& in, std::string* message);
 
-// Reads a whole file; empty when it is missing.
-std::string ReadText(const std::filesystem::path& p);
+enum class StartRead { Read, Missing, Refused };
+
+// Reads a regular file's first limit bytes at most, as far as its last whole
+// line when it holds more; more says whether it does. Missing when nothing
+// stands there; Refused, with the reason in error, for anything that is no
+// regular file (a FIFO, a device, a folder) or cannot be read: it is neither
+// read nor waited for.
+StartRead ReadRegularFileStart(const std::filesystem::path& p, size_t limit, std::string* text, bool* more,
+                               std::string* error);
 
 // Reads a whole regular file. Anything else (a FIFO, a device, a folder) is
 // refused without being read or waited for: false, with the reason in error.

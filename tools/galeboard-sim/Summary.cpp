@@ -183,9 +183,18 @@ void AddPages(std::string& out, const std::vector<std::pair<std::string, std::ve
 }
 
 void AddSettings(std::string& out, const SummaryInput& in) {
-  if (in.settingsText.empty()) return Add(out, "  settings      none written yet (%s)\n", in.settingsFile.c_str());
+  if (!in.settingsUnreadable.empty())
+    return Add(out, "  settings      %s cannot be read: %s\n", in.settingsFile.c_str(), in.settingsUnreadable.c_str());
+  if (in.settingsText.empty() && !in.settingsCut)
+    return Add(out, "  settings      none written yet (%s)\n", in.settingsFile.c_str());
   Add(out, "  settings      %s\n", in.settingsFile.c_str());
-  for (const std::string& s : SettingsSections(in.settingsText)) Add(out, "                %s\n", s.c_str());
+  const std::vector<std::string> sections = SettingsSections(in.settingsText);
+  for (size_t i = 0; i < sections.size() && i < kSettingsShownSections; ++i)
+    Add(out, "                %s\n", sections[i].c_str());
+  if (in.settingsCut || sections.size() > kSettingsShownSections)
+    Add(out,
+        "                ... cut: the summary shows at most the first %zu sections, from the file's first %zu bytes\n",
+        kSettingsShownSections, kSettingsShownBytes);
 }
 
 void AddOutputs(std::string& out, const std::vector<OutputFile>& outputs) {

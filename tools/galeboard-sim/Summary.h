@@ -97,9 +97,21 @@ struct SummaryInput {
   // The final page of each display as text rows.
   std::vector<std::pair<std::string, std::vector<std::string>>> pages;
   std::string settingsFile;  // where the module keeps its settings
-  std::string settingsText;  // its content, empty when there is none
+  // As much of it as the summary shows (kSettingsShownBytes at most), empty
+  // when there is none; settingsCut when the file holds more.
+  std::string settingsText;
+  bool settingsCut = false;
+  // Why the file cannot be read (a FIFO, a device or a folder in its place);
+  // empty when it was read or there is none.
+  std::string settingsUnreadable;
   std::vector<OutputFile> outputs;
 };
+
+// What the summary shows of the settings file: the module's file of a shared
+// root gathers a section for every class and body flown with it, and what
+// stands in its place need not be the module's file at all.
+constexpr size_t kSettingsShownBytes = 16 * 1024;
+constexpr size_t kSettingsShownSections = 30;
 
 // The summary, plain text.
 std::string SummaryText(const SummaryInput& in);

@@ -201,7 +201,7 @@ void WriteOutputs(const sim::Options& options, const Places& places, sim::TraceW
   Plot(options, flight, recorder, summary, problems);
   for (const sim::OutputFile& p : recorder.pictures) summary->outputs.push_back(p);
   for (const std::string& p : recorder.problems) problems->Add(p);
-  if (!summary->settingsText.empty()) {
+  if (summary->settingsUnreadable.empty() && (!summary->settingsText.empty() || summary->settingsCut)) {
     const fs::path copy = options.out / "Galeboard.cfg";
     std::error_code ec;
     fs::copy_file(places.layout.settings, copy, fs::copy_options::overwrite_existing, ec);
@@ -236,7 +236,12 @@ sim::SummaryInput Summarize(const sim::Options& options, const Places& places, c
   summary.wallSeconds = stepSeconds;
   summary.modulePath = options.loadModule ? places.layout.module.string() : "";
   summary.settingsFile = places.layout.settings.string();
-  summary.settingsText = sim::ReadText(places.layout.settings);
+  // The settings file of a shared root can be anything: it is read only when
+  // it is a regular file, and only as far as the summary shows it.
+  std::string error;
+  if (sim::ReadRegularFileStart(places.layout.settings, sim::kSettingsShownBytes, &summary.settingsText,
+                                &summary.settingsCut, &error) == sim::StartRead::Refused)
+    summary.settingsUnreadable = error;
   return summary;
 }
 
