@@ -32,28 +32,62 @@ using testing_support::WriteFile;
 constexpr int kBadInput = 2;
 
 struct Result {
-  int status = -1;
+  int status = -1;  // as a shell shows it: 128 + the signal for a run ended by one
+  int signal = 0;   // the signal that ended the run, 0 when it exited
   std::string out, err;
 };
 
-// Runs the tool; one that has not ended after timeout is killed (status 128 +
-// SIGKILL), so that a hanging run fails its test instead of stopping them all.
-Result RunTool(const std::vector<std::string>& args, const ScratchFolder& scratch,
-               std::chrono::seconds timeout = std::chrono::seconds(120)) {
+// Starts the tool with its output and errors going to the scratch folder and
+// the given variables ("NAME=value") set in its environment. The signals that
+// stop a run are at their defaults and unblocked in it, whatever the test
+// runner left them at. Returns its process id, or 0 when it could not start.
+pid_t StartTool(const std::vector<std::string>& args, const ScratchFolder& scratch,
+                const std::vector<std::string>& variables = {}) {
   const std::string tool = (testing_support::ProgramFolder() / "galeboard-sim").string();
   const std::string out = (scratch / "stdout.txt").string(), err = (scratch / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t stops, none;
+  sigemptyset(&stops);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &stops);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   std::vector<std::string> all = {tool, "--no-progress"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const std::string& v) {
+      return entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
+    });
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), variables.begin(), variables.end());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
+  if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid = 0;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for the tool; one that has not ended after timeout is killed (status
+// 128 + SIGKILL), so that a hanging run fails its test instead of stopping
+// them all.
+Result WaitTool(pid_t pid, const ScratchFolder& scratch, std::chrono::seconds timeout) {
   Result r;
-  if (posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (pid > 0) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -64,12 +98,17 @@ Result RunTool(const std::vector<std::string>& args, const ScratchFolder& scratc
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  r.out = ReadFile(out);
-  r.err = ReadFile(err);
+  r.out = ReadFile(scratch / "stdout.txt");
+  r.err = ReadFile(scratch / "stderr.txt");
   return r;
+}
+
+Result RunTool(const std::vector<std::string>& args, const ScratchFolder& scratch,
+               std::chrono::seconds timeout = std::chrono::seconds(120)) {
+  return WaitTool(StartTool(args, scratch), scratch, timeout);
 }
 
 // The trace as rows of named fields.
@@ -451,6 +490,44 @@ TEST_F(EndToEnd, NoOutputWithoutRootWritesNothingAnywhere) {
   EXPECT_FALSE(fs::exists(Out())) << "no root inside the output folder";
   EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary root is gone";
 }
+
+// A run stopped by a signal takes its temporary root, and the copy of the
+// module in it, with it, and then ends by that signal, so that the shell sees
+// it stopped as it asked.
+class EndToEndStopped : public EndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndToEndStopped, RemovesItsTemporaryRootAndEndsByTheSignal) {
+  const int signal = GetParam();
+  const fs::path tmp = scratch_ / "tmp";
+  fs::create_directories(tmp);
+  // A billion steps: far longer than the test waits.
+  const pid_t pid =
+      StartTool({Scenario(kShort).string(), "--no-output", "--duration", "1e8"}, scratch_, {"TMPDIR=" + tmp.string()});
+  ASSERT_GT(pid, 0);
+  // The store at 2 s writes the settings file beside the module in the
+  // temporary root: from then on the run is in its steps.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool flying = false;
+  while (!flying && std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(tmp, ec))
+      flying = flying || fs::exists(e.path() / "Modules" / "Plugin" / "Galeboard.cfg", ec);
+    if (!flying) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, signal);
+  const Result r = WaitTool(pid, scratch_, std::chrono::seconds(20));
+  EXPECT_TRUE(flying) << "the run never reached its steps: " << r.err;
+  EXPECT_EQ(r.signal, signal) << "status " << r.status << ": " << r.err;
+  EXPECT_EQ(r.status, 128 + signal);
+  std::vector<std::string> left;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(tmp)) left.push_back(e.path().string());
+  EXPECT_TRUE(left.empty()) << "left behind: " << ::testing::PrintToString(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndStopped, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == SIGINT ? "SIGINT" : i.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 // A module that cannot be loaded is refused before it is installed: a root
 // shared between runs keeps the module it had.

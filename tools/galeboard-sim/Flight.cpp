@@ -94,7 +94,7 @@ Flight::OpenDisplay* Flight::DisplayNamed(const std::string& name) {
   return nullptr;
 }
 
-double Flight::Run(StepSink& sink, bool allDensities, Progress* progress) {
+double Flight::Run(StepSink& sink, bool allDensities, Progress* progress, const volatile std::sig_atomic_t* stop) {
   using Clock = std::chrono::steady_clock;
   const int64_t n = scenario_.Steps();
   const double dt = scenario_.step;
@@ -105,7 +105,12 @@ double Flight::Run(StepSink& sink, bool allDensities, Progress* progress) {
   // The clock is read only around the actions, which are few.
   Clock::duration stepping{};
   Clock::time_point since = Clock::now();
+  bool stopped = false;
   for (int64_t k = 0; k < n; ++k) {
+    if (stop && *stop) {
+      stopped = true;
+      break;
+    }
     if (next < timeline.size() && timeline[next].step <= k) {
       stepping += Clock::now() - since;
       while (next < timeline.size() && timeline[next].step <= k) Execute(timeline[next++], sink);
@@ -119,7 +124,7 @@ double Flight::Run(StepSink& sink, bool allDensities, Progress* progress) {
     if (progress && (k & 0x3FF) == 0) progress->Update(k, n, s.t);
   }
   stepping += Clock::now() - since;
-  while (next < timeline.size()) Execute(timeline[next++], sink);
+  while (!stopped && next < timeline.size()) Execute(timeline[next++], sink);
   if (progress) progress->Finish();
   return std::chrono::duration<double>(stepping).count();
 }

@@ -3,6 +3,7 @@
 // step by step. What each step did goes to a StepSink.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -69,8 +70,11 @@ class Flight {
   // sample (costs a profile evaluation per step). Returns the wall time of
   // the steps alone [s]: the host's steps (pre-step, flight model,
   // post-step) and the sink's recording of them, without the timeline's
-  // actions (key presses, saves of the settings, snapshots).
-  double Run(StepSink& sink, bool allDensities, class Progress* progress);
+  // actions (key presses, saves of the settings, snapshots). When stop is
+  // given, a run that finds it set before a step stops there, without the
+  // actions set for the end.
+  double Run(StepSink& sink, bool allDensities, class Progress* progress,
+             const volatile std::sig_atomic_t* stop = nullptr);
   // Simulation end; the displays are closed and the module unloaded.
   void End();
 

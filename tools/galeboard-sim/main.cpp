@@ -21,6 +21,7 @@
 #include "tools/galeboard-sim/Render.h"
 #include "tools/galeboard-sim/RootLayout.h"
 #include "tools/galeboard-sim/Scenario.h"
+#include "tools/galeboard-sim/StopSignals.h"
 #include "tools/galeboard-sim/Summary.h"
 
 namespace fs = std::filesystem;
@@ -150,12 +151,17 @@ bool StartFlight(const sim::Options& options, const Places& places, sim::Flight*
   return true;
 }
 
+// A stop signal came: the run goes no further, and ends by it once what it
+// made is gone.
+bool Stopped() { return sim::StopSignals::Caught() != 0; }
+
 // Every step of the flight; returns the wall time of the steps alone [s].
 double Fly(const sim::Options& options, sim::Flight& flight, sim::Recorder& recorder) {
   sim::Progress progress(stderr, options.progress);
   if (options.trapFloatingPoint) feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  const double seconds = flight.Run(recorder, options.outputs, &progress);
+  const double seconds = flight.Run(recorder, options.outputs, &progress, sim::StopSignals::Flag());
   if (options.trapFloatingPoint) fedisableexcept(FE_ALL_EXCEPT);
+  if (Stopped()) return seconds;  // no pictures of a flight cut short
   recorder.OnSnapshot(flight, flight.scenario().Duration(), true);
   flight.End();
   return seconds;
@@ -245,33 +251,45 @@ sim::SummaryInput Summarize(const sim::Options& options, const Places& places, c
   return summary;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run; the status to end with, unless a stop signal came.
+int Run(int argc, char** argv) {
   sim::Options options;
   if (const std::optional<int> status = ReadCommandLine(argc, argv, &options)) return *status;
   sim::Scenario scenario;
   if (!ReadScenario(options, &scenario)) return kBadInput;
   Places places;
-  if (!PreparePlaces(options, &places)) return kRunFailed;
+  if (!PreparePlaces(options, &places) || Stopped()) return kRunFailed;
 
   sim::Flight flight(scenario);
   std::optional<uint64_t> seed;
-  if (!StartFlight(options, places, &flight, &seed)) return kRunFailed;
+  if (!StartFlight(options, places, &flight, &seed) || Stopped()) return kRunFailed;
   sim::TraceWriter trace;
   std::string error;
   if (options.outputs && !trace.Open(options.out / "trace.csv", &error)) return Complain(error), kRunFailed;
   sim::Recorder recorder(options.outputs ? std::optional(options.out) : std::nullopt,
                          options.outputs ? &trace : nullptr);
   const double stepSeconds = Fly(options, flight, recorder);
+  if (Stopped()) return kRunFailed;
 
   sim::SummaryInput summary = Summarize(options, places, flight, recorder, stepSeconds);
   summary.seed = seed;
   Problems problems;
   if (options.outputs) WriteOutputs(options, places, trace, flight, recorder, &summary, &problems);
+  if (Stopped()) return kRunFailed;
   summary.outputs.push_back(
       {"root", places.layout.root.string(), options.loadModule ? "Modules/Plugin/Galeboard.dll" : ""});
   PrintSummary(options, recorder, &summary, &problems);
   sim::ReleaseFontCaches();
   return problems.any ? kRunFailed : kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Caught before anything is made that a stopped run must not leave behind.
+  sim::StopSignals stops;
+  const int status = Run(argc, argv);
+  // Everything of the run is gone now, its temporary root with it.
+  stops.Release();
+  return status;
 }
