@@ -57,9 +57,11 @@ class SettingsFile {
  private:
   std::string path;                    // empty: the module's path is unknown, no file
   std::optional<std::string> section;  // none until SetSection
-  // Windows, during a save: the copy that the writes go to, whether the
-  // file was there to copy, each key with the text written, and whether a
-  // write failed. The copy is empty otherwise.
+  // Windows, during a save: the file saved into (through a link, the file
+  // it names), the copy that the writes go to, whether the file was there
+  // to copy, each key with the text written, and whether a write failed.
+  // The copy is empty otherwise.
+  std::string target;
   std::string copy;
   [[maybe_unused]] bool fileExisted = false;  // read on Windows only
   std::vector<std::pair<std::string, std::string>> written;

@@ -156,6 +156,87 @@ bool FlushToDisk(const char* file) {
   return flushed;
 }
 
+// What stands at a name that a save copies, replaces or deletes.
+enum class Standing {
+  Nothing,  // no file (Wine shows a link to none so)
+  OwnFile,  // a plain file on a disk, reached by its own name
+  Other,    // a folder, a device, a link or other reparse point, or unknown
+};
+
+// The system's name of the file that an open handle reaches, links followed,
+// as a path the other functions take. GetFinalPathNameByHandleA is looked up
+// at run time: Windows XP, under which the 32-bit library still loads, has it
+// not, nor the links of files it would follow.
+using FinalPathFunction = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
+
+FinalPathFunction FinalPathOfHandle() {
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  return kernel ? reinterpret_cast<FinalPathFunction>(
+                      reinterpret_cast<void*>(GetProcAddress(kernel, "GetFinalPathNameByHandleA")))
+                : nullptr;
+}
+
+// The file's path as GetFinalPathNameByHandleA gives it, "\\?\C:\..." or
+// "\\?\UNC\server\...", made a plain one.
+std::string PlainPath(std::string path) {
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
+std::optional<std::string> FinalPathOf(HANDLE h) {
+  const FinalPathFunction finalPath = FinalPathOfHandle();
+  if (!finalPath) return std::nullopt;
+  char buffer[1024];
+  const DWORD n = finalPath(h, buffer, sizeof buffer, 0);
+  if (n == 0 || n >= sizeof buffer) return std::nullopt;
+  return PlainPath(std::string(buffer, n));
+}
+
+std::optional<std::string> FullPath(const std::string& name) {
+  char buffer[1024];
+  const DWORD n = GetFullPathNameA(name.c_str(), sizeof buffer, buffer, nullptr);
+  if (n == 0 || n >= sizeof buffer) return std::nullopt;
+  return std::string(buffer, n);
+}
+
+bool SamePath(std::string_view a, std::string_view b) { return SameProfileName(a, b); }
+
+HANDLE OpenToLookAt(const std::string& name) {
+  return CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The path of the file that name reaches through a link; none when that
+// cannot be told.
+std::optional<std::string> FinalPath(const std::string& name) {
+  HANDLE h = OpenToLookAt(name);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> path = FinalPathOf(h);
+  CloseHandle(h);
+  return path;
+}
+
+// Windows shows a link as a reparse point, but Wine shows a Unix link to a
+// file as the file, and deletes, copies onto and renames the file it names:
+// only the path of the file opened through the name tells it there.
+Standing WhatStandsAt(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data))
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? Standing::Nothing : Standing::Other;
+  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+    return Standing::Other;
+  HANDLE h = OpenToLookAt(name);
+  if (h == INVALID_HANDLE_VALUE) return Standing::Other;
+  bool own = GetFileType(h) == FILE_TYPE_DISK;
+  if (own && FinalPathOfHandle()) {
+    const std::optional<std::string> reached = FinalPathOf(h), named = FullPath(name);
+    own = reached && named && SamePath(*reached, *named);
+  }
+  CloseHandle(h);
+  return own ? Standing::OwnFile : Standing::Other;
+}
+
 }  // namespace
 
 // The copy's name: the file's with '~' for its last character
@@ -199,28 +280,48 @@ SettingsFile::~SettingsFile() {
 
 bool SettingsFile::BeginSave() {
   if (path.empty() || !section) return false;
-  const std::string name = SaveCopyName(path);
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-    // No file yet, and the writes make the copy. No folder, or no access:
-    // nothing is saved.
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    // A copy left by a save that was killed would take the writes.
-    if (!DeleteFileA(name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    fileExisted = false;
+  // Through a link, the file it names: the copy is made beside that file and
+  // renamed over it, so that the link stays and every name of it sees the
+  // save, as with the system's own writes.
+  std::string file = path;
+  Standing standing = WhatStandsAt(file);
+  if (standing == Standing::Other) {
+    const std::optional<std::string> named = FinalPath(file);
+    if (!named) return false;
+    file = *named;
+    standing = WhatStandsAt(file);
+  }
+  // A folder, a device, or what cannot be looked at: nothing is saved.
+  if (standing == Standing::Other) return false;
+  const std::string name = SaveCopyName(file);
+  // A copy left by a save that was killed goes first; anything else in its
+  // place stays as it is, and nothing is saved: a link there would carry the
+  // copy's writes, and its removal, to the file it names.
+  const Standing left = WhatStandsAt(name);
+  if (left == Standing::Other) return false;
+  if (left == Standing::OwnFile && !DeleteFileA(name.c_str())) return false;
+  if (standing == Standing::Nothing) {
+    // No file yet: the writes make the copy, which is made here, new, so
+    // that nothing that came meanwhile in its place takes them.
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
   } else {
-    // Windows refuses to write a read-only file, and a folder is no settings
-    // file: nothing is saved, nothing made.
-    if (data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-    // Over a copy left by a save that was killed. A copy that cannot be made,
-    // as on a full disk, is no save at all: the file is never written in
-    // place.
-    if (!CopyFileA(path.c_str(), name.c_str(), FALSE)) {
-      DeleteFileA(name.c_str());
+    // Windows refuses to write a read-only file: nothing is saved, nothing
+    // made. A copy that cannot be made, as on a full disk, is no save at
+    // all: the file is never written in place. Made new, as above.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+      return false;
+    if (!CopyFileA(file.c_str(), name.c_str(), TRUE)) {
+      // What a full disk left of the copy goes; what came in its place stays.
+      if (WhatStandsAt(name) == Standing::OwnFile) DeleteFileA(name.c_str());
       return false;
     }
-    fileExisted = true;
   }
+  fileExisted = standing == Standing::OwnFile;
+  target = file;
   copy = name;
   written.clear();
   writeFailed = false;
@@ -232,9 +333,9 @@ void SettingsFile::EndSave() {
   DropFromProfileCache(copy);
   // Without a file before, the rename fails should one have come meanwhile.
   const DWORD replace = fileExisted ? MOVEFILE_REPLACE_EXISTING : 0;
-  const bool saved = !writeFailed && CopyHoldsTheSave(path.c_str(), copy.c_str(), *section, written) &&
+  const bool saved = !writeFailed && CopyHoldsTheSave(target.c_str(), copy.c_str(), *section, written) &&
                      FlushToDisk(copy.c_str()) &&
-                     MoveFileExA(copy.c_str(), path.c_str(), replace | MOVEFILE_WRITE_THROUGH);
+                     MoveFileExA(copy.c_str(), target.c_str(), replace | MOVEFILE_WRITE_THROUGH);
   if (!saved) DeleteFileA(copy.c_str());
   DropFromProfileCache(copy);
   copy.clear();

@@ -331,7 +331,84 @@ TEST_F(SettingsFileFault, SaveThatCannotCopyTheFileWritesNothing) {
   EXPECT_EQ(FileText(), kTwoSections);
   EXPECT_TRUE(fs::is_directory(SaveCopyName(CfgPath())));
 }
+
+// A link in the copy's place, which a save would write through, and delete or
+// rename, the file it names: Windows shows it as a reparse point, Wine as the
+// file it names. Nothing is saved, and nothing is touched.
+struct LinkedCopyCase {
+  const char* what;
+  const char* settings;  // the settings file before, or null for none
+  const char* target;    // what the link in the copy's place names
+};
+
+void PrintTo(const LinkedCopyCase& c, std::ostream* os) { *os << c.what; }
+
+class LinkInTheCopysPlace : public SettingsFileFault, public ::testing::WithParamInterface<LinkedCopyCase> {};
+
+TEST_P(LinkInTheCopysPlace, SavesNothingAndTouchesNothing) {
+  const LinkedCopyCase& c = GetParam();
+  if (c.settings) SetFileText(c.settings);
+  const std::string other = "[Other]\r\nkept=1\r\n";
+  testing_support::WriteFile(folder / "Other.ini", other);
+  fs::create_directory(folder / "Sub");
+  testing_support::WriteFile(folder / "Sub" / "inside.txt", other);
+  const fs::path copy = SaveCopyName(CfgPath());
+  const testing_support::SymbolicLink link(c.target, copy);
+  ASSERT_TRUE(link.made());
+  const std::string linkedBefore = testing_support::ReadFile(copy);
+
+  Set(kOdd);
+  module->SaveSettings(AddVessel("Glider1", &mars).iface.get());
+
+  EXPECT_EQ(fs::exists(CfgPath()), c.settings != nullptr);
+  if (c.settings) {
+    EXPECT_EQ(FileText(), c.settings);
+  }
+  EXPECT_EQ(testing_support::ReadFile(folder / "Other.ini"), other);
+  EXPECT_EQ(testing_support::ReadFile(folder / "Sub" / "inside.txt"), other);
+  EXPECT_FALSE(fs::exists(folder / "Gone.ini"));
+  // The link is still there, naming what it named.
+  EXPECT_EQ(testing_support::ReadFile(copy), linkedBefore);
+}
+
+// clang-format off
+const LinkedCopyCase kLinkedCopyCases[] = {
+    {"to the settings file", kTwoSections.c_str(), "Galeboard.cfg"},
+    {"to another file", kTwoSections.c_str(), "Other.ini"},
+    {"to another file with no settings file yet", nullptr, "Other.ini"},
+    {"to nothing", kTwoSections.c_str(), "Gone.ini"},
+    {"to nothing with no settings file yet", nullptr, "Gone.ini"},
+    {"to a folder", kTwoSections.c_str(), "Sub"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkInTheCopysPlace, ::testing::ValuesIn(kLinkedCopyCases), [](const auto& param) {
+  std::string n;
+  for (const char* p = param.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+});
 #endif
+
+// A settings file that is a link to one shared elsewhere: a save goes into
+// the file it names, which every name of it then reads, and the link stays.
+// (Windows renames its copy over the file the link names, not the link.)
+TEST_F(SettingsFileFault, LinkedSettingsFileIsSavedThroughTheLink) {
+  fs::create_directory(folder / "shared");
+  const fs::path shared = folder / "shared" / "Galeboard.cfg";
+  testing_support::WriteFile(shared, kTwoSections);
+  const testing_support::SymbolicLink link("shared/Galeboard.cfg", CfgPath());
+  ASSERT_TRUE(link.made());
+
+  ghost::Vessel& glider = AddVessel("Glider1", &mars);
+  const std::string saved = SaveOddAndReadItBack(glider);
+  EXPECT_EQ(testing_support::ReadFile(shared), saved);
+  EXPECT_NE(saved.find("[ShuttleAEarth]"), std::string::npos) << saved;
+  // Still a link: what is written to the shared file is what the name reads.
+  testing_support::WriteFile(shared, "[Glider1Mars]\r\nWNDlvl=2\r\n");
+  EXPECT_EQ(FileText(), "[Glider1Mars]\r\nWNDlvl=2\r\n");
+  EXPECT_FALSE(fs::exists(folder / "shared" / "Galeboard.cf~"));
+  EXPECT_FALSE(fs::exists(folder / "Galeboard.cf~"));
+}
 
 TEST_F(SettingsFileFault, BinaryGarbageLoadsInRangeAndStaysAroundTheSavedSection) {
   std::mt19937 random(20261210u);

@@ -64,6 +64,68 @@ void WriteFile(const std::filesystem::path& p, const std::string& content) {
 }
 
 #ifdef _WIN32
+namespace {
+
+using UnixFileName = char*(CDECL*)(const wchar_t*);
+
+// Wine's function for the Unix name of a path; none on Windows itself.
+UnixFileName WineUnixFileName() {
+  return reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+std::string UnixPath(UnixFileName unixFileName, const std::filesystem::path& p) {
+  char* name = unixFileName(p.wstring().c_str());
+  if (!name) return {};
+  std::string path = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return path;
+}
+
+// Runs a shell command on the Unix side of Wine, which runs a Unix program
+// that CreateProcessA is given but does not wait for its end: the command
+// leaves a file beside path when done, which is waited for.
+bool RunUnixCommand(UnixFileName unixFileName, const std::string& command, const std::filesystem::path& path) {
+  const std::filesystem::path done = path.string() + ".done";
+  std::string line = "/bin/sh -c \"" + command + " && touch '" + UnixPath(unixFileName, done) + "'\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 500; ++i) {
+    std::error_code ec;
+    if (std::filesystem::remove(done, ec)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace
+
+SymbolicLink::SymbolicLink(const std::string& target, const std::filesystem::path& link) : link_(link) {
+  const UnixFileName unixFileName = WineUnixFileName();
+  if (!unixFileName) {
+    const DWORD flags = std::filesystem::is_directory(link.parent_path() / target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    made_ = CreateSymbolicLinkA(link.string().c_str(), target.c_str(),
+                                flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    return;
+  }
+  made_ = RunUnixCommand(unixFileName, "ln -s '" + target + "' '" + UnixPath(unixFileName, link) + "'", link);
+}
+
+// Wine would delete the file that the link names, and leave the link.
+SymbolicLink::~SymbolicLink() {
+  if (!made_) return;
+  const UnixFileName unixFileName = WineUnixFileName();
+  if (unixFileName)
+    RunUnixCommand(unixFileName, "rm -f '" + UnixPath(unixFileName, link_) + "'", link_);
+  else
+    RemoveDirectoryA(link_.string().c_str()) || DeleteFileA(link_.string().c_str());
+}
+
 FullDisk::FullDisk() {
   ScratchFolder folder;
   const std::string probe((folder / "probe").string());
@@ -82,6 +144,13 @@ FullDisk::FullDisk() {
 
 FullDisk::~FullDisk() = default;
 #else
+SymbolicLink::SymbolicLink(const std::string& target, const std::filesystem::path& link)
+    : link_(link), made_(symlink(target.c_str(), link.c_str()) == 0) {}
+
+SymbolicLink::~SymbolicLink() {
+  if (made_) unlink(link_.c_str());
+}
+
 FullDisk::FullDisk() {
   rlimit limit{};
   getrlimit(RLIMIT_FSIZE, &limit);

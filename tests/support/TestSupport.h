@@ -36,4 +36,22 @@ class ScratchFolder {
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& content);
 
+// A symbolic link at link to target, a name in link's folder (which need not
+// exist), removed with the object. Under Wine, a Unix link, as a pilot who
+// runs the simulator there makes one with ln: Wine shows it as the file it
+// names, where Windows shows its own links as reparse points, and Wine's
+// CreateSymbolicLinkA makes none that Unix follows.
+class SymbolicLink {
+ public:
+  SymbolicLink(const std::string& target, const std::filesystem::path& link);
+  ~SymbolicLink();
+  SymbolicLink(const SymbolicLink&) = delete;
+  SymbolicLink& operator=(const SymbolicLink&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  std::filesystem::path link_;
+  bool made_ = false;
+};
+
 }  // namespace testing_support
