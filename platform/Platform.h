@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #ifdef _WIN32
 #include <time.h>
@@ -57,6 +58,30 @@ UINT GetPrivateProfileIntA(const char* lpAppName, const char* lpKeyName, int nDe
 // unchanged) or a text holds a line break.
 BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                 const char* lpFileName);
+
+// A series of calls on one file as one step against other processes, off
+// Windows only: a Write hold lets this process's writes to the file through
+// under one lock and keeps other processes' writes and holds out until it
+// ends; a Read hold keeps their writes out while this process reads, so that
+// it sees a series of their writes whole or not at all. A hold waits for
+// others' at most 5 s; then it is not held, and the series should not be
+// made. One Write hold at a time in a process; this process's writes fail
+// under its own Read hold.
+class ProfileFileHold {
+ public:
+  enum class Mode { Read, Write };
+  ProfileFileHold(const char* file, Mode mode);
+  ~ProfileFileHold();
+  ProfileFileHold(const ProfileFileHold&) = delete;
+  ProfileFileHold& operator=(const ProfileFileHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  struct Lock;
+  std::unique_ptr<Lock> lock_;
+  bool writing_ = false;
+  bool held_ = false;
+};
 #endif
 
 // The processor's time-stamp counter; off Windows, as the system's clocks a

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -350,14 +352,22 @@ InPlace WhatIsInPlace(const std::string& target, struct stat* st) {
 
 // Writers of one file, in this process and others, take turns for the whole
 // of a write, from reading the file to renaming the new one over it, so that
-// none replaces the file with a text made before another's change. The lock
+// none replaces the file with a text made before another's change; a hold
+// (ProfileFileHold) makes a series of reads or writes one such turn. The lock
 // is an advisory one on a file beside it, "<file>.lock", which stays: the
 // file itself is replaced by a rename, and a lock on it would be a lock on
-// the old file. A writer that holds the lock for longer than a few seconds
-// (a stopped process) makes the write fail rather than stop the simulation.
-class WriterLock {
+// the old file. Writers lock it exclusively, readers shared. A process that
+// holds it for longer than a few seconds (a stopped one) makes the turn fail
+// rather than stop the simulation.
+class FileLock {
  public:
-  explicit WriterLock(const std::string& target) {
+  enum class Outcome {
+    Held,
+    Busy,       // another process held it for the whole wait
+    NoLockFile  // no lock file can be opened there, nor made
+  };
+
+  FileLock(const std::string& target, int operation) {
     const std::string path = target + ".lock";
     // Not through a link, nor anything but a regular file; read-only where
     // another user made it, which is enough for a lock.
@@ -368,35 +378,47 @@ class WriterLock {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
+      if (flock(fd_, operation | LOCK_NB) == 0) {
+        outcome_ = Outcome::Held;
         return;
       }
-      // A file system without locks: the write goes on unguarded, as it
+      // A file system without locks: the turn goes on unguarded, as it
       // would without this lock at all.
       if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS || errno == EINVAL) {
-        held_ = true;
+        outcome_ = Outcome::Held;
         return;
       }
+      outcome_ = Outcome::Busy;
       if (errno != EWOULDBLOCK && errno != EINTR) return;
       if (std::chrono::steady_clock::now() >= deadline) return;
       std::this_thread::sleep_for(pause);
       pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
   }
-  ~WriterLock() {
+  ~FileLock() {
     // Closing the file ends the lock.
     if (fd_ >= 0) close(fd_);
   }
-  WriterLock(const WriterLock&) = delete;
-  WriterLock& operator=(const WriterLock&) = delete;
-  bool held() const { return held_; }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  Outcome outcome() const { return outcome_; }
+  bool held() const { return outcome_ == Outcome::Held; }
 
  private:
   static constexpr std::chrono::seconds kWait{5};
   int fd_ = -1;
-  bool held_ = false;
+  Outcome outcome_ = Outcome::NoLockFile;
 };
+
+// The file that this process holds for writing (ProfileFileHold), whose
+// writes then take no lock of their own: one lock for the whole series.
+std::mutex heldMutex;
+std::string heldForWriting;
+
+bool HeldForWriting(const std::string& target) {
+  std::lock_guard<std::mutex> guard(heldMutex);
+  return !heldForWriting.empty() && heldForWriting == target;
+}
 
 // The temporary file of a write by process pid, beside the file it replaces.
 std::string TemporaryPath(const std::string& target, pid_t pid, int n) {
@@ -610,8 +632,11 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
   const std::string target = WriteTarget(lpFileName);
   struct stat st;
   if (WhatIsInPlace(target, &st) == InPlace::Kept) return FALSE;
-  WriterLock lock(target);
-  if (!lock.held()) return FALSE;
+  std::optional<FileLock> lock;
+  if (!HeldForWriting(target)) {
+    lock.emplace(target, LOCK_EX);
+    if (!lock->held()) return FALSE;
+  }
   RemoveAbandonedTemporaryFiles(target);
 
   std::string content;
@@ -643,4 +668,46 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
     result = Spliced(content, w.insert, w.insert, added);
   }
   return ReplaceFile(target, result) ? TRUE : FALSE;
+}
+
+struct ProfileFileHold::Lock {
+  Lock(const std::string& target, int operation) : lock(target, operation) {}
+  FileLock lock;
+};
+
+ProfileFileHold::ProfileFileHold(const char* file, Mode mode) {
+  if (!file || !*file) return;
+  const std::string target = WriteTarget(file);
+  if (mode == Mode::Write) {
+    // As for a single write: nothing, not even the lock, beside a file
+    // that must stay as it is.
+    struct stat st;
+    if (WhatIsInPlace(target, &st) == InPlace::Kept) return;
+    if (HeldForWriting(target)) return;
+    lock_ = std::make_unique<Lock>(target, LOCK_EX);
+    if (!lock_->lock.held()) return;
+    std::lock_guard<std::mutex> guard(heldMutex);
+    if (!heldForWriting.empty()) return;
+    heldForWriting = target;
+    writing_ = true;
+    held_ = true;
+    return;
+  }
+  // No write of ours replaces a file that must stay as it is (a read-only
+  // one): nothing is made beside it for its reads either.
+  struct stat st;
+  if (WhatIsInPlace(target, &st) == InPlace::Kept) {
+    held_ = true;
+    return;
+  }
+  lock_ = std::make_unique<Lock>(target, LOCK_SH);
+  // Where no lock file can be made, as in a folder that cannot be written,
+  // no write of ours can be under way: the reads go on.
+  held_ = lock_->lock.outcome() != FileLock::Outcome::Busy;
+}
+
+ProfileFileHold::~ProfileFileHold() {
+  if (!writing_) return;
+  std::lock_guard<std::mutex> guard(heldMutex);
+  heldForWriting.clear();
 }

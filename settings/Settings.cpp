@@ -59,14 +59,16 @@ void MODU::SaveSettings(VESSEL* v) {
   std::string name;
   if (!SectionName(v, &name)) return;
   SettingsFile file;
+  file.SetSection(name.c_str());
+  // From here to its end the save is one step against other runs' saves: no
+  // section can come between the look below and the writes.
+  if (!file.BeginSave()) return;
   // The profile functions would write into the first section whose name
   // differs from this one only in letter case, another vessel's, which the
   // load would never read for this one: that section is left alone, and
   // nothing is saved. Nor when the names could not be listed to tell.
   const SectionMatch match = file.FindSection(name);
   if (match != SectionMatch::Exact && match != SectionMatch::None) return;
-  file.SetSection(name.c_str());
-  if (!file.BeginSave()) return;
   file.WriteInt("WindOn", WindState.WindOn ? 1 : 0);
   file.WriteInt("DisRest", DisRest);
   file.WriteInt("WNDlvl", WindState.WNDlvl);
@@ -84,6 +86,9 @@ void MODU::LoadSettings() {
   std::string name;
   if (!SectionName(vessel, &name)) return;
   SettingsFile file;
+  // A save by another run is read whole or not at all; one held for longer
+  // than a few seconds leaves the settings as they are.
+  if (!file.BeginLoad()) return;
   // Only a section of exactly this name, letter case included; and only when
   // no section whose name differs only in letter case stands before it, as
   // the profile functions would read that one in its place.

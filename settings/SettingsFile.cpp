@@ -41,8 +41,23 @@ SettingsFile::SettingsFile() : path(settingsPath) {}
 #ifndef _WIN32
 // The platform layer's writes are whole or not made: they go to the file.
 SettingsFile::~SettingsFile() = default;
-bool SettingsFile::BeginSave() { return !path.empty(); }
-void SettingsFile::EndSave() {}
+
+bool SettingsFile::BeginSave() {
+  if (path.empty()) return false;
+  hold = std::make_unique<ProfileFileHold>(path.c_str(), ProfileFileHold::Mode::Write);
+  return hold->held();
+}
+
+void SettingsFile::EndSave() { hold.reset(); }
+
+bool SettingsFile::BeginLoad() {
+  if (path.empty()) return false;
+  hold = std::make_unique<ProfileFileHold>(path.c_str(), ProfileFileHold::Mode::Read);
+  return hold->held();
+}
+#else
+// Windows' own functions hold nothing between processes.
+bool SettingsFile::BeginLoad() { return !path.empty(); }
 #endif
 
 void SettingsFile::SetSection(const char* name) { section = name ? std::optional<std::string>(name) : std::nullopt; }

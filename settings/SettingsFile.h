@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ enum class SectionMatch {
 // for one. They compare letter case aside, Windows' own by the letters of its
 // code page: any two bytes beyond ASCII count as possibly the same letter.
 bool SameProfileName(std::string_view a, std::string_view b);
+
+class ProfileFileHold;
 
 class SettingsFile {
  public:
@@ -44,15 +47,20 @@ class SettingsFile {
   // file order, from the first; None for a missing or empty file.
   SectionMatch FindSection(const std::string& name) const;
 
-  // A save of the current section: BeginSave, its writes, EndSave; false
-  // from BeginSave, and nothing may be written. Off Windows every write of
-  // the platform's functions is whole or not made at all, and the writes go
-  // to the file. Windows' own write the file anew in place and do not check
-  // their writes, so there the writes go to a copy of the file, which takes
-  // the file's place at EndSave only when it holds them and every other
-  // section as before (WindowsSave.cpp).
+  // A save of the current section: BeginSave, its look at the section
+  // names, its writes, EndSave; false from BeginSave, and nothing may be
+  // written. Off Windows every write of the platform's functions is whole or
+  // not made at all, and the writes go to the file; from BeginSave to EndSave
+  // the file is held against other processes' saves and loads, so that the
+  // look and the writes are one step (waiting 5 s at most for theirs). Windows' own write the file anew in place and do
+  // not check their writes, so there the writes go to a copy of the file, which takes the file's place at EndSave only
+  // when it holds them and every other section as before (WindowsSave.cpp).
   bool BeginSave();
   void EndSave();
+  // Off Windows, holds the file against other processes' saves for the
+  // reads of one load, which then see a save whole or not at all; false when
+  // another held it for more than 5 s, and nothing should be read.
+  bool BeginLoad();
 
  private:
   std::string path;                    // empty: the module's path is unknown, no file
@@ -66,4 +74,7 @@ class SettingsFile {
   [[maybe_unused]] bool fileExisted = false;  // read on Windows only
   std::vector<std::pair<std::string, std::string>> written;
   bool writeFailed = false;
+#ifndef _WIN32
+  std::unique_ptr<ProfileFileHold> hold;  // during a save or a load
+#endif
 };

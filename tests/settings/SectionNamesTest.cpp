@@ -52,6 +52,10 @@ BOOL WritePrivateProfileStringA(const char*, const char*, const char*, const cha
   return FALSE;
 }
 
+struct ProfileFileHold::Lock {};
+ProfileFileHold::ProfileFileHold(const char*, Mode) { ADD_FAILURE() << "no file is held"; }
+ProfileFileHold::~ProfileFileHold() = default;
+
 namespace {
 
 // A list of exactly length characters: up to three names of nine with their

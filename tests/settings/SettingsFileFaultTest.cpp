@@ -6,8 +6,12 @@
 // says how.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <algorithm>
@@ -501,6 +505,108 @@ TEST_F(SettingsFileFault, ClassNameWithAnEqualsSignHasASectionOfItsOwn) {
 // Off Windows, where the profile functions are ours: Windows' own hold no
 // lock between processes.
 #ifndef _WIN32
+// Another run that holds the settings file as its saves do: it takes the
+// lock beside the file, and once it has it the test goes on while the run
+// does what it is given, and then lets go by ending.
+pid_t RunHoldingTheFile(const std::string& file, const std::function<void()>& whileHeld) {
+  const std::string lock = fs::weakly_canonical(file).string() + ".lock";
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(30);  // should the test die first
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    if (write(ready[1], "h", 1) != 1) _exit(1);
+    whileHeld();
+    _exit(0);
+  }
+  char c = 0;
+  const bool held = child > 0 && read(ready[0], &c, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  return held ? child : -1;
+}
+
+// The file's text replaced at once, as another run's write does it.
+void ReplaceText(const std::string& file, const std::string& text) {
+  testing_support::WriteFile(file + ".next", text);
+  fs::rename(file + ".next", file);
+}
+
+bool EndedWell(pid_t child) {
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A run saving class glider1 on Mars makes [glider1Mars] while this one
+// saves Glider1: the section this save looks for, and the writes it makes,
+// come after the other's whole, and find a section of the other letter case
+// that is not theirs. Nothing is saved.
+TEST_F(SettingsFileFault, SaveOfACaseTwinClassWhileAnotherRunSavesIsOneStepAndWritesNothingOfTheOthers) {
+  const std::string before = "[ShuttleAEarth]\r\nWNDlvl=2\r\n";
+  const std::string twin = before + "[glider1Mars]\r\nWNDlvl=3\r\n";
+  SetFileText(before);
+  const std::string file = CfgPath();
+  const pid_t other = RunHoldingTheFile(file, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ReplaceText(file, twin);
+  });
+  ASSERT_GT(other, 0);
+  Set(kOdd);
+  module->SaveSettings(AddVessel("Glider1", &mars).iface.get());
+  EXPECT_TRUE(EndedWell(other));
+  EXPECT_EQ(FileText(), twin);
+}
+
+// A load while another run saves the same section for the first time waits
+// for that save's end: it reads all ten keys, not the three written so far
+// and the defaults of the rest.
+TEST_F(SettingsFileFault, LoadWhileAnotherRunMakesTheSectionReadsItWhole) {
+  const std::string before = "[ShuttleAEarth]\r\nWNDlvl=2\r\n";
+  SetFileText(before);
+  const std::string file = CfgPath();
+  const std::string half = before + "[Glider1Mars]\r\nWindOn=1\r\nDisRest=0\r\nWNDlvl=7\r\n";
+  const std::string whole =
+      half + "TURlvl=6\r\nSHRlvl=5\r\nSHRt=123\r\nSHRt_stpI=1\r\nFUSoo=0\r\nFUScol=2\r\nFUSsize=9\r\n";
+  const pid_t other = RunHoldingTheFile(file, [&] {
+    ReplaceText(file, half);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ReplaceText(file, whole);
+  });
+  ASSERT_GT(other, 0);
+  Set(kGlider1MarsSettings);
+  Load(AddVessel("Glider1", &mars));
+  EXPECT_TRUE(EndedWell(other));
+  EXPECT_EQ(Current(), kOdd);
+}
+
+// A run stopped while it holds the file costs a save and a load 5 s each, not
+// a wait for every key, and neither touches the file nor the settings.
+TEST_F(SettingsFileFault, FileHeldByAStoppedRunCostsASaveAndALoadFiveSecondsEach) {
+  SetFileText(kTwoSections);
+  const pid_t stopped = RunHoldingTheFile(CfgPath(), [] { pause(); });
+  ASSERT_GT(stopped, 0);
+  ghost::Vessel& glider = AddVessel("Glider1", &mars);
+  using Clock = std::chrono::steady_clock;
+  Set(kOdd);
+  const auto saveStart = Clock::now();
+  module->SaveSettings(glider.iface.get());
+  const auto saveTook = Clock::now() - saveStart;
+  Set(kGlider1MarsSettings);
+  const auto loadStart = Clock::now();
+  Load(glider);
+  const auto loadTook = Clock::now() - loadStart;
+  kill(stopped, SIGKILL);
+  waitpid(stopped, nullptr, 0);
+  EXPECT_EQ(FileText(), kTwoSections);
+  EXPECT_EQ(Current(), kGlider1MarsSettings);
+  // Each waits 5 s; ten waits of a save would be 50 s.
+  EXPECT_LT(saveTook, std::chrono::seconds(8));
+  EXPECT_LT(loadTook, std::chrono::seconds(8));
+}
+
 // Two runs that share a root save two vessels at the same moment: each
 // write takes the file as the other left it, so that both sections come out
 // whole. A hundred rounds, the keys that did not come out counted.
