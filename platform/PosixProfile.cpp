@@ -26,181 +26,11 @@
 #include <thread>
 
 #include "platform/Platform.h"
+#include "platform/ProfileText.h"
 
 namespace {
 
-// Windows reads a value for GetPrivateProfileIntA into a buffer of 30
-// characters: only the first 29 count.
-constexpr size_t kIntTextLength = 29;
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
-
-// The first CR or LF from i on, or npos; find_first_of would call memchr on
-// the two characters for every byte of the file.
-size_t FindLineBreak(std::string_view s, size_t i) {
-  for (; i < s.size(); ++i)
-    if (s[i] == '\n' || s[i] == '\r') return i;
-  return std::string_view::npos;
-}
-
-// The length of the line ending that starts at j, a line break: CR LF, or a
-// lone CR or LF.
-size_t EolLength(std::string_view s, size_t j) { return s[j] == '\r' && j + 1 < s.size() && s[j + 1] == '\n' ? 2 : 1; }
-
-size_t ByteOrderMarkLength(std::string_view content) { return content.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
-
-// Calls fn(text, eol) for each line after a byte-order mark, in order, until
-// fn returns false. The views point into content.
-template <typename Fn>
-void ForEachLine(std::string_view content, Fn fn) {
-  size_t i = ByteOrderMarkLength(content);
-  while (i < content.size()) {
-    size_t j = FindLineBreak(content, i);
-    if (j == std::string_view::npos) {
-      fn(content.substr(i), std::string_view());
-      return;
-    }
-    size_t eolLength = EolLength(content, j);
-    if (!fn(content.substr(i, j - i), content.substr(j, eolLength))) return;
-    i = j + eolLength;
-  }
-}
-
-enum class Kind { Blank, Comment, Header, Key };
-
-struct Parsed {
-  Kind kind = Kind::Blank;
-  std::string_view name;   // section name of a header, key name of a key line
-  std::string_view value;  // trimmed text after the first '=' of a key line
-  bool hasValue = false;   // the key line has an '='
-};
-
-Parsed Parse(std::string_view text) {
-  Parsed p;
-  std::string_view t = Trim(text);
-  if (t.empty()) return p;
-  if (t.front() == ';') {
-    p.kind = Kind::Comment;
-    return p;
-  }
-  if (t.front() == '[') {
-    size_t close = t.rfind(']');
-    if (close != std::string_view::npos && close > 0) {
-      p.kind = Kind::Header;
-      p.name = Trim(t.substr(1, close - 1));
-      return p;
-    }
-  }
-  // Any other line is a key, with or without a value.
-  p.kind = Kind::Key;
-  size_t eq = t.find('=');
-  if (eq == std::string_view::npos) {
-    p.name = t;
-  } else {
-    p.name = Trim(t.substr(0, eq));
-    p.value = Trim(t.substr(eq + 1));
-    p.hasValue = true;
-  }
-  return p;
-}
-
-constexpr size_t kNone = static_cast<size_t>(-1);
-
-// Where a write into one section of a file goes, found in one pass over its
-// text: a write then splices the text rather than rebuilding it line by
-// line, so that a large file costs a copy and no more.
-struct WritePlace {
-  bool found = false;  // the first section of the name, letter case aside
-  size_t begin = 0;    // its header line, or the first line for the part before any header
-  size_t end = 0;      // the next header line, or the end of the text
-  // The first key line of the section whose key matches, and its end with
-  // and without the line ending.
-  size_t key = kNone;
-  size_t keyTextEnd = 0;
-  size_t keyLineEnd = 0;
-  Parsed keyLine;
-  // Where a new key goes: after the section's last line that is not blank,
-  // and whether that line, last in the file, has no line ending to end it.
-  size_t insert = 0;
-  bool insertNeedsEol = false;
-  std::string_view eol = "\r\n";  // the file's own line ending, or Windows' for a new file
-};
-
-WritePlace FindWritePlace(std::string_view content, std::string_view section, const char* keyName) {
-  WritePlace w;
-  const std::string_view key = keyName ? Trim(keyName) : std::string_view();
-  section = Trim(section);
-  const size_t bom = ByteOrderMarkLength(content);
-  w.end = content.size();
-  bool inside = section.empty();  // the part before the first header is the section ""
-  if (inside) {
-    w.found = true;
-    w.begin = w.insert = bom;
-  }
-  bool eolSeen = false;
-  ForEachLine(content, [&](std::string_view text, std::string_view eol) {
-    const size_t start = static_cast<size_t>(text.data() - content.data());
-    const size_t lineEnd = start + text.size() + eol.size();
-    if (!eolSeen && !eol.empty()) {
-      w.eol = eol;
-      eolSeen = true;
-    }
-    Parsed p = Parse(text);
-    if (p.kind == Kind::Header) {
-      if (inside) {
-        w.end = start;
-        return false;
-      }
-      if (!w.found && EqualNoCase(p.name, section)) {
-        w.found = inside = true;
-        w.begin = start;
-        w.insert = lineEnd;
-        w.insertNeedsEol = eol.empty();
-      }
-      return true;
-    }
-    if (!inside) return true;
-    if (p.kind != Kind::Blank) {
-      w.insert = lineEnd;
-      w.insertNeedsEol = eol.empty();
-    }
-    if (keyName && w.key == kNone && p.kind == Kind::Key && EqualNoCase(p.name, key)) {
-      w.key = start;
-      w.keyTextEnd = start + text.size();
-      w.keyLineEnd = lineEnd;
-      w.keyLine = p;
-    }
-    return true;
-  });
-  return w;
-}
-
-// content with [from, to) replaced by text.
-std::string Spliced(std::string_view content, size_t from, size_t to, std::string_view text) {
-  std::string out;
-  out.reserve(content.size() - (to - from) + text.size());
-  out.append(content.substr(0, from));
-  out.append(text);
-  out.append(content.substr(to));
-  return out;
-}
+using namespace profile_text;
 
 enum class ReadResult { Ok, Missing, Failed };
 
@@ -493,42 +323,6 @@ bool ReplaceFile(const std::string& target, const std::string& content) {
   return true;
 }
 
-// The integer Windows makes of a text: leading blanks and control characters
-// skipped, one sign, a base prefix 0x, 0o or 0b (lower case only), digits
-// up to the first character that is none; arithmetic modulo 2^32.
-UINT ParseInt(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  uint32_t base = 10;
-  if (i + 1 < s.size() && s[i] == '0') {
-    if (s[i + 1] == 'x') base = 16;
-    if (s[i + 1] == 'o') base = 8;
-    if (s[i + 1] == 'b') base = 2;
-    if (base != 10) i += 2;
-  }
-  uint32_t total = 0;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    uint32_t digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    else
-      break;
-    if (digit >= base) break;
-    total = total * base + digit;
-  }
-  return negative ? 0u - total : total;
-}
-
 }  // namespace
 
 DWORD GetPrivateProfileSectionNamesA(char* lpszReturnBuffer, DWORD nSize, const char* lpFileName) {
@@ -617,15 +411,7 @@ UINT GetPrivateProfileIntA(const char* lpAppName, const char* lpKeyName, int nDe
 
 BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                 const char* lpFileName) {
-  if (!lpAppName || !lpFileName || !*lpFileName) return FALSE;
-  // A line break would make lines of its own: another section or key.
-  if (HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString)) return FALSE;
-  // A key that would read back as a header, a comment or another key.
-  if (lpKeyName) {
-    std::string_view key = Trim(lpKeyName);
-    if (key.find('=') != std::string_view::npos || (!key.empty() && (key.front() == '[' || key.front() == ';')))
-      return FALSE;
-  }
+  if (!lpFileName || !*lpFileName || WriteIsRefused(lpAppName, lpKeyName, lpString)) return FALSE;
 
   // Nothing, not even the lock, is made beside a file that must stay as it
   // is, or in a folder that is not there.
@@ -642,31 +428,8 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
   std::string content;
   // A file that exists but cannot be read is never replaced by a new one.
   if (ReadWhole(target.c_str(), &content) == ReadResult::Failed) return FALSE;
-  const WritePlace w = FindWritePlace(content, lpAppName, lpKeyName);
-  const std::string eol(w.eol);
-
   std::string result;
-  if (!lpKeyName) {
-    if (!w.found) return TRUE;
-    result = Spliced(content, w.begin, w.end, "");
-  } else if (!w.found) {
-    if (!lpString) return TRUE;
-    // A last line without a line ending gets one before the new section.
-    const bool open = content.size() > ByteOrderMarkLength(content) && content.back() != '\n' && content.back() != '\r';
-    std::string added = (open ? eol : "") + "[" + std::string(Trim(lpAppName)) + "]" + eol +
-                        std::string(Trim(lpKeyName)) + "=" + lpString + eol;
-    result = Spliced(content, content.size(), content.size(), added);
-  } else if (!lpString) {
-    if (w.key == kNone) return TRUE;
-    result = Spliced(content, w.key, w.keyLineEnd, "");
-  } else if (w.key != kNone) {
-    if (w.keyLine.hasValue && w.keyLine.value == lpString) return TRUE;
-    // The key keeps the spelling it has in the file.
-    result = Spliced(content, w.key, w.keyTextEnd, std::string(w.keyLine.name) + "=" + lpString);
-  } else {
-    std::string added = (w.insertNeedsEol ? eol : "") + std::string(Trim(lpKeyName)) + "=" + lpString + eol;
-    result = Spliced(content, w.insert, w.insert, added);
-  }
+  if (!Write(content, lpAppName, lpKeyName, lpString, &result)) return TRUE;
   return ReplaceFile(target, result) ? TRUE : FALSE;
 }
 

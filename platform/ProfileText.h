@@ -1,0 +1,77 @@
+// Windows' private-profile text without any file: how its profile functions
+// read a line and an integer, and where a write goes into the text. The
+// file layer off Windows (PosixProfile.cpp) reads and writes files through
+// it; the same table of cases holds it and Windows' own functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace profile_text {
+
+// Windows reads a value for GetPrivateProfileIntA into a buffer of 30
+// characters: only the first 29 count.
+constexpr size_t kIntTextLength = 29;
+
+// Without the blanks and line breaks at either end.
+std::string_view Trim(std::string_view s);
+// Equal with ASCII letters compared without regard to case.
+bool EqualNoCase(std::string_view a, std::string_view b);
+// The first CR or LF from i on, or npos.
+size_t FindLineBreak(std::string_view s, size_t i);
+// The length of the line ending that starts at j, a line break: CR LF, or a
+// lone CR or LF.
+size_t EolLength(std::string_view s, size_t j);
+// 3 for a text that starts with UTF-8's byte-order mark, else 0.
+size_t ByteOrderMarkLength(std::string_view content);
+
+// Calls fn(text, eol) for each line after a byte-order mark, in order, until
+// fn returns false. The views point into content.
+template <typename Fn>
+void ForEachLine(std::string_view content, Fn fn) {
+  size_t i = ByteOrderMarkLength(content);
+  while (i < content.size()) {
+    size_t j = FindLineBreak(content, i);
+    if (j == std::string_view::npos) {
+      fn(content.substr(i), std::string_view());
+      return;
+    }
+    size_t eolLength = EolLength(content, j);
+    if (!fn(content.substr(i, j - i), content.substr(j, eolLength))) return;
+    i = j + eolLength;
+  }
+}
+
+enum class Kind { Blank, Comment, Header, Key };
+
+struct Parsed {
+  Kind kind = Kind::Blank;
+  std::string_view name;   // section name of a header, key name of a key line
+  std::string_view value;  // trimmed text after the first '=' of a key line
+  bool hasValue = false;   // the key line has an '='
+};
+
+// What one line is, read as Windows reads it.
+Parsed Parse(std::string_view text);
+
+// The names of all sections, each ended by a NUL, as Windows'
+// GetPrivateProfileSectionNamesA lists them (without the list's last NUL).
+std::string SectionNames(std::string_view content);
+
+// The integer Windows makes of a value's text (GetPrivateProfileIntA).
+uint32_t ParseInt(std::string_view s);
+
+// Whether Windows' WritePrivateProfileStringA would be refused these: no
+// section, a line break anywhere, a key that would read back as something
+// else.
+bool WriteIsRefused(const char* section, const char* key, const char* value);
+
+// The text after WritePrivateProfileStringA(section, key, value) on content,
+// into result: a null value deletes the key, a null key the section. False,
+// and result untouched, when the write changes nothing. Every other byte
+// stays as it was, line endings and a byte-order mark included.
+bool Write(std::string_view content, const char* section, const char* key, const char* value, std::string* result);
+
+}  // namespace profile_text
