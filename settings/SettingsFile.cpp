@@ -5,9 +5,11 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "module/Module.h"
 #include "platform/Platform.h"
+#include "platform/ProfileText.h"
 
 namespace {
 
@@ -24,6 +26,35 @@ std::string_view NameAt(const char* p, DWORD n) {
   const void* end = std::memchr(p, '\0', n);
   return std::string_view(p, end ? static_cast<size_t>(static_cast<const char*>(end) - p) : n);
 }
+
+// The room that the first reading of the names gets. Windows' own functions
+// read the whole file again for each call while it changed in the last two
+// seconds (Wine's do), so there the first room is the file's size, which no
+// list of its names exceeds: one reading, where 128 bytes doubled would take
+// a dozen on a large file. Ours read only as far as the room goes.
+DWORD FirstNamesSize([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+      data.nFileSizeLow > kFirstNamesSize && data.nFileSizeLow < kMaxNamesSize - 2)
+    return data.nFileSizeLow + 2;
+#endif
+  return kFirstNamesSize;
+}
+
+#ifdef _WIN32
+// The names of a list, each ended by a NUL.
+std::vector<std::string_view> NamesIn(std::string_view list) {
+  std::vector<std::string_view> names;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('\0', at);
+    if (end == std::string_view::npos) break;
+    names.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+#endif
 
 }  // namespace
 
@@ -72,9 +103,7 @@ void SettingsFile::WriteInt(const char* key, int32_t value) {
     WritePrivateProfileStringA(section->c_str(), key, text, path.c_str());
     return;
   }
-  // A save through a copy, which is checked at its end against what was
-  // written.
-  if (!WritePrivateProfileStringA(section->c_str(), key, text, copy.c_str())) writeFailed = true;
+  // A save through a copy: the writes are made into it at its end.
   written.emplace_back(key, text);
 }
 
@@ -85,11 +114,22 @@ int32_t SettingsFile::ReadInt(const char* key, int32_t def) const {
 
 SectionMatch SettingsFile::FindSection(const std::string& name) const {
   if (path.empty()) return SectionMatch::None;
+#ifdef _WIN32
+  // During a save the file's text is read already: the names are taken from
+  // it as the system lists them, and the copy's list, the system's own, is
+  // checked against them before the copy replaces the file.
+  if (!copy.empty()) {
+    const std::string names = profile_text::SectionNames(original);
+    for (std::string_view listed : NamesIn(names))
+      if (SameProfileName(listed, name)) return listed == name ? SectionMatch::Exact : SectionMatch::OtherCase;
+    return SectionMatch::None;
+  }
+#endif
   // A list that does not fit comes back cut, with the count size - 2: its
   // names up to the cut are the file's first, so that the walk goes on over
   // them and only the rest needs a larger buffer. Twice the room each time
   // keeps the reading in all to about twice the list.
-  for (DWORD size = kFirstNamesSize;; size *= 2) {
+  for (DWORD size = FirstNamesSize(path);; size *= 2) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) return SectionMatch::Unknown;
     DWORD count = GetPrivateProfileSectionNamesA(buffer.get(), size, path.c_str());

@@ -52,9 +52,11 @@ class SettingsFile {
   // written. Off Windows every write of the platform's functions is whole or
   // not made at all, and the writes go to the file; from BeginSave to EndSave
   // the file is held against other processes' saves and loads, so that the
-  // look and the writes are one step (waiting 5 s at most for theirs). Windows' own write the file anew in place and do
-  // not check their writes, so there the writes go to a copy of the file, which takes the file's place at EndSave only
-  // when it holds them and every other section as before (WindowsSave.cpp).
+  // look and the writes are one step (waiting 5 s at most for theirs).
+  // Windows' own functions write the file anew in place and do not check
+  // their writes, so there the writes are made, at EndSave, into a new copy
+  // of the file, which takes the file's place only when it holds them and
+  // every other section as before (WindowsSave.cpp).
   bool BeginSave();
   void EndSave();
   // Off Windows, holds the file against other processes' saves for the
@@ -66,14 +68,14 @@ class SettingsFile {
   std::string path;                    // empty: the module's path is unknown, no file
   std::optional<std::string> section;  // none until SetSection
   // Windows, during a save: the file saved into (through a link, the file
-  // it names), the copy that the writes go to, whether the file was there
-  // to copy, each key with the text written, and whether a write failed.
-  // The copy is empty otherwise.
+  // it names) and its bytes, the copy that takes the writes at the end,
+  // whether the file was there, and each key with the text written. The
+  // copy is empty otherwise.
   std::string target;
+  std::string original;
   std::string copy;
   [[maybe_unused]] bool fileExisted = false;  // read on Windows only
   std::vector<std::pair<std::string, std::string>> written;
-  bool writeFailed = false;
 #ifndef _WIN32
   std::unique_ptr<ProfileFileHold> hold;  // during a save or a load
 #endif

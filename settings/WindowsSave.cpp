@@ -2,12 +2,15 @@
 // in place, for each key, and do not check their writes: on a full disk they
 // report success and leave the file cut where the disk filled, every section
 // after that point gone, and a process killed while they write leaves it cut
-// too. So a save copies the file beside it, makes its writes in the copy, and
-// renames the copy over the file only when the copy holds what was written
-// and every other section as the file does; otherwise the copy is deleted and
-// the file stays as it was. The platform layer's functions, used elsewhere,
-// write each key whole or not at all under a lock between processes, which a
-// copy made here would pass by: there the writes go to the file.
+// too. Each of them also reads the whole file again when it changed in the
+// last two seconds (Wine's), a few milliseconds at a thousand sections. So a
+// save reads the file once, writes the file's text with its keys spliced in
+// (as the system's functions splice them) into a new copy beside it, reads
+// the copy back, and has the system's functions read both files: the copy
+// takes the file's place only when it holds what was meant, byte for byte,
+// and the system finds the written keys in it and every other section as
+// the file has them. Otherwise the copy is deleted and the file stays as it
+// was.
 #include "settings/WindowsSave.h"
 
 #include <algorithm>
@@ -20,11 +23,11 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/ProfileText.h"
+#include "settings/SaveCheck.h"
 #include "settings/SettingsFile.h"
 
 namespace {
-
-using Written = std::vector<std::pair<std::string, std::string>>;
 
 // The largest list buffer that a DWORD still counts.
 constexpr DWORD kMaxListSize = DWORD{1} << 31;
@@ -74,70 +77,6 @@ List SectionLines(const char* file, const std::string& name) {
   });
 }
 
-template <typename Each>
-void ForEachEntry(std::string_view list, Each each) {
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find('\0', at);
-    if (end == std::string_view::npos) end = list.size();
-    each(list.substr(at, end - at));
-    at = end + 1;
-  }
-}
-
-std::string_view Trimmed(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// A line of a section as the profile functions read it: the key before its
-// first '=', the value after it, each without the blanks around it.
-std::string_view KeyOf(std::string_view line) { return Trimmed(line.substr(0, line.find('='))); }
-
-bool IsWrittenKey(std::string_view key, const Written& written) {
-  return std::any_of(written.begin(), written.end(), [key](const auto& w) { return SameProfileName(key, w.first); });
-}
-
-// The value that the first line of the key gives, none without such a line
-// or an '=' in it.
-std::optional<std::string_view> ValueOf(std::string_view lines, std::string_view key) {
-  std::optional<std::string_view> value;
-  bool found = false;
-  ForEachEntry(lines, [&](std::string_view line) {
-    if (found || !SameProfileName(KeyOf(line), key)) return;
-    found = true;
-    const size_t equals = line.find('=');
-    if (equals != std::string_view::npos) value = Trimmed(line.substr(equals + 1));
-  });
-  return value;
-}
-
-// A section's lines without those of the written keys.
-std::string OtherLines(std::string_view lines, const Written& written) {
-  std::string others;
-  ForEachEntry(lines, [&](std::string_view line) {
-    if (IsWrittenKey(KeyOf(line), written)) return;
-    others.append(line);
-    others.push_back('\0');
-  });
-  return others;
-}
-
-// The names the copy must list: the file's, and the section's own at their
-// end when the file has none that the profile functions take for it. None
-// when the first they take for it differs in letter case: the writes went
-// into another vessel's section.
-std::optional<std::string> ExpectedNames(std::string_view fileNames, const std::string& section) {
-  std::optional<std::string_view> first;
-  ForEachEntry(fileNames, [&](std::string_view name) {
-    if (!first && SameProfileName(name, section)) first = name;
-  });
-  if (first && *first != section) return std::nullopt;
-  std::string names(fileNames);
-  if (!first) names.append(section).push_back('\0');
-  return names;
-}
-
 // Windows' profile functions keep the file they used last in memory, Wine's
 // until two seconds after it changed on the disk, and would give back from
 // there what was written instead of what reached the disk: this drops the
@@ -146,14 +85,47 @@ void DropFromProfileCache(const std::string& file) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
 }
 
-// The file's bytes on the disk, so that a crash after the rename cannot
-// leave an empty file in the settings file's place.
-bool FlushToDisk(const char* file) {
-  HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Makes the file new, with exactly these bytes, on the disk before it is
+// closed, so that a crash after the rename cannot leave an empty file in the
+// settings file's place. made: whether the file was made, for it to be
+// deleted should the rest fail; nothing that stood there before is touched.
+bool WriteNewFile(const std::string& name, const std::string& bytes, bool* made) {
+  HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  *made = h != INVALID_HANDLE_VALUE;
+  if (!*made) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const DWORD piece = static_cast<DWORD>((std::min)(bytes.size() - done, size_t{1} << 20));
+    DWORD wrote = 0;
+    ok = WriteFile(h, bytes.data() + done, piece, &wrote, nullptr) && wrote == piece;
+    done += wrote;
+  }
+  ok = ok && FlushFileBuffers(h);
+  return CloseHandle(h) && ok;
+}
+
+// The whole of a file's bytes; false when it cannot be read, or changes
+// while it is.
+bool ReadWholeFile(const std::string& name, std::string* bytes) {
+  HANDLE h =
+      CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  const bool flushed = FlushFileBuffers(h) != 0;
+  LARGE_INTEGER size;
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) < kMaxListSize;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    for (size_t done = 0; ok && done < bytes->size();) {
+      const DWORD piece = static_cast<DWORD>((std::min)(bytes->size() - done, size_t{1} << 20));
+      DWORD read = 0;
+      ok = ReadFile(h, bytes->data() + done, piece, &read, nullptr) && read == piece;
+      done += read;
+    }
+    char more;
+    DWORD extra = 0;
+    ok = ok && ReadFile(h, &more, 1, &extra, nullptr) && extra == 0;
+  }
   CloseHandle(h);
-  return flushed;
+  return ok;
 }
 
 // What stands at a name that a save copies, replaces or deletes.
@@ -248,35 +220,42 @@ std::string SaveCopyName(const std::string& path) {
   return name;
 }
 
-// A cut that leaves every name in place falls inside the last section: its
-// lines, or the section's own where it is the last, show it. A cut anywhere
-// else loses the names after it. (A last section whose name an earlier one
-// has is never read, by a load or by these reads: what a load reads stays
-// the same whatever is lost of it.)
-bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section, const Written& written) {
-  const List fileNames = SectionNames(file), copyNames = SectionNames(copy);
-  if (!fileNames.ok || !copyNames.ok) return false;
-  const std::optional<std::string> expected = ExpectedNames(fileNames.view(), section);
-  if (!expected || copyNames.view() != *expected) return false;
-
-  const List fileOwn = SectionLines(file, section), copyOwn = SectionLines(copy, section);
-  if (!fileOwn.ok || !copyOwn.ok) return false;
-  for (const auto& [key, text] : written)
-    if (ValueOf(copyOwn.view(), key) != std::string_view(text)) return false;
-  if (OtherLines(fileOwn.view(), written) != OtherLines(copyOwn.view(), written)) return false;
-
-  std::string last;
-  ForEachEntry(*expected, [&last](std::string_view name) { last = name; });
-  if (SameProfileName(last, section)) return true;
-  const List fileLast = SectionLines(file, last), copyLast = SectionLines(copy, last);
-  return fileLast.ok && copyLast.ok && fileLast.view() == copyLast.view();
+bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section, const WrittenKeys& written,
+                      const std::string& meant) {
+  return CopyHoldsTheSave(file, copy, section, written, meant, nullptr);
 }
 
-SettingsFile::~SettingsFile() {
-  if (copy.empty()) return;
-  DeleteFileA(copy.c_str());
-  DropFromProfileCache(copy);
+// The same, with the file's text as the save read it, when it did: its
+// names, and its section's other lines where it shows them to be none, then
+// come from it rather than from another reading by the system's functions,
+// each of which reads a file changed in the last two seconds anew (Wine's):
+// the copy's text is the file's but for the written keys, and the system's
+// reading of the copy must agree with it. Where it does not, the system's
+// reading of the file decides.
+bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section, const WrittenKeys& written,
+                      const std::string& meant, const std::string* fileText) {
+  std::string bytes;
+  if (!ReadWholeFile(copy, &bytes) || bytes != meant) return false;
+  const List copyNames = SectionNames(copy), copyLines = SectionLines(copy, section);
+  if (!copyNames.ok || !copyLines.ok) return false;
+  List fileLines;
+  if (!fileText || !HasOnlyWrittenKeys(*fileText, section, written)) {
+    fileLines = SectionLines(file, section);
+    if (!fileLines.ok) return false;
+  }
+  // Names the text shows otherwise than the system reads them (bytes it
+  // cuts at, as a NUL in a name) are the system's to tell.
+  if (fileText && ListsHoldTheSave(profile_text::SectionNames(*fileText), fileLines.view(), copyNames.view(),
+                                   copyLines.view(), section, written))
+    return true;
+  const List fileNames = SectionNames(file);
+  return fileNames.ok &&
+         ListsHoldTheSave(fileNames.view(), fileLines.view(), copyNames.view(), copyLines.view(), section, written);
 }
+
+// The copy is made at the end of a save only: a save begun and not ended
+// has nothing to undo.
+SettingsFile::~SettingsFile() = default;
 
 bool SettingsFile::BeginSave() {
   if (path.empty() || !section) return false;
@@ -300,43 +279,34 @@ bool SettingsFile::BeginSave() {
   const Standing left = WhatStandsAt(name);
   if (left == Standing::Other) return false;
   if (left == Standing::OwnFile && !DeleteFileA(name.c_str())) return false;
-  if (standing == Standing::Nothing) {
-    // No file yet: the writes make the copy, which is made here, new, so
-    // that nothing that came meanwhile in its place takes them.
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-  } else {
+  original.clear();
+  if (standing == Standing::OwnFile) {
     // Windows refuses to write a read-only file: nothing is saved, nothing
-    // made. A copy that cannot be made, as on a full disk, is no save at
-    // all: the file is never written in place. Made new, as above.
+    // made.
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
       return false;
-    if (!CopyFileA(file.c_str(), name.c_str(), TRUE)) {
-      // What a full disk left of the copy goes; what came in its place stays.
-      if (WhatStandsAt(name) == Standing::OwnFile) DeleteFileA(name.c_str());
-      return false;
-    }
+    if (!ReadWholeFile(file, &original)) return false;
   }
   fileExisted = standing == Standing::OwnFile;
   target = file;
   copy = name;
   written.clear();
-  writeFailed = false;
   return true;
 }
 
 void SettingsFile::EndSave() {
   if (copy.empty()) return;
-  DropFromProfileCache(copy);
+  const std::string meant = SavedText(original, *section, written);
   // Without a file before, the rename fails should one have come meanwhile.
   const DWORD replace = fileExisted ? MOVEFILE_REPLACE_EXISTING : 0;
-  const bool saved = !writeFailed && CopyHoldsTheSave(target.c_str(), copy.c_str(), *section, written) &&
-                     FlushToDisk(copy.c_str()) &&
+  bool made = false;
+  const bool saved = WriteNewFile(copy, meant, &made) &&
+                     CopyHoldsTheSave(target.c_str(), copy.c_str(), *section, written, meant, &original) &&
                      MoveFileExA(copy.c_str(), target.c_str(), replace | MOVEFILE_WRITE_THROUGH);
-  if (!saved) DeleteFileA(copy.c_str());
+  if (!saved && made) DeleteFileA(copy.c_str());
   DropFromProfileCache(copy);
   copy.clear();
+  original.clear();
 }

@@ -10,11 +10,17 @@
 // The name of the copy that a save of the file at path writes into.
 std::string SaveCopyName(const std::string& path);
 
-// Whether copy holds a save of the keys written (each with its text) into
-// section of file, as the system's profile functions read both: the names
-// of its sections those of file, with section at their end when file has
-// none that they take for it; section's keys as written and its other lines
-// as file's; the last section as file's.
+// Whether copy holds the save of the keys written (each with its text) into
+// section of file: its bytes those meant, byte for byte, and, as the
+// system's profile functions read both, the names of its sections those of
+// file, with section at their end when file has none that they take for it,
+// section's keys as written and its other lines as file's (SaveCheck.h).
 bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section,
-                      const std::vector<std::pair<std::string, std::string>>& written);
+                      const std::vector<std::pair<std::string, std::string>>& written, const std::string& meant);
+// The same, with file's text as read before in the save, where it was: the
+// names of its sections, and its section's other lines where the text shows
+// them to be none, are then read from it.
+bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section,
+                      const std::vector<std::pair<std::string, std::string>>& written, const std::string& meant,
+                      const std::string* fileText);
 #endif

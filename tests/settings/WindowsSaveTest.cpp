@@ -26,6 +26,7 @@ struct CopyCase {
   const char* file;  // null: none
   std::string copy;
   bool holds;
+  std::string meant = {};  // what the save meant to write, where the copy is cut; else the copy
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.what; }
@@ -38,7 +39,14 @@ TEST_P(SaveCopy, HoldsTheSaveOnlyWhenNothingIsLost) {
   const std::string file = (folder / "Galeboard.cfg").string(), copy = (folder / "Galeboard.cf~").string();
   if (c.file) WriteFile(file, c.file);
   WriteFile(copy, c.copy);
-  EXPECT_EQ(CopyHoldsTheSave(file.c_str(), copy.c_str(), "Glider1Mars", kWritten), c.holds);
+  const std::string& meant = c.meant.empty() ? c.copy : c.meant;
+  EXPECT_EQ(CopyHoldsTheSave(file.c_str(), copy.c_str(), "Glider1Mars", kWritten, meant), c.holds);
+  // The same with the file's text as the save read it, its names and other
+  // lines then taken from it.
+  if (c.file) {
+    const std::string text = c.file;
+    EXPECT_EQ(CopyHoldsTheSave(file.c_str(), copy.c_str(), "Glider1Mars", kWritten, meant, &text), c.holds);
+  }
 }
 
 const char kOwnFirst[] = "[Glider1Mars]\r\nWNDlvl=4\r\nNote=x\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\nTURlvl=13\r\n";
@@ -49,6 +57,8 @@ const char kOwnLast[] = "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=
 const std::string kOwnLastSaved =
     "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nNote=abc\r\nWindOn=1\r\n";
 const char kOwnMiddle[] = "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=4\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\n";
+const std::string kOwnMiddleSaved = "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\n";
+const std::string kNewAtTheEndSaved = "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n";
 
 // clang-format off
 const CopyCase kCases[] = {
@@ -59,21 +69,21 @@ const CopyCase kCases[] = {
      "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n", true},
     {"saved without a file before", nullptr, "[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n", true},
     {"only the last line end lost", kOwnFirst, kOwnFirstSaved.substr(0, kOwnFirstSaved.size() - 2), true},
-    {"cut inside the last section's value", kOwnFirst, kOwnFirstSaved.substr(0, kOwnFirstSaved.size() - 3), false},
-    {"cut inside the last section's key", kOwnFirst, kOwnFirstSaved.substr(0, kOwnFirstSaved.size() - 8), false},
+    {"cut inside the last section's value", kOwnFirst, kOwnFirstSaved.substr(0, kOwnFirstSaved.size() - 3), false, kOwnFirstSaved},
+    {"cut inside the last section's key", kOwnFirst, kOwnFirstSaved.substr(0, kOwnFirstSaved.size() - 8), false, kOwnFirstSaved},
     {"cut after the last section's name", kOwnFirst,
-     kOwnFirstSaved.substr(0, kOwnFirstSaved.find("[ShuttleAEarth]\r\n") + 17), false},
+     kOwnFirstSaved.substr(0, kOwnFirstSaved.find("[ShuttleAEarth]\r\n") + 17), false, kOwnFirstSaved},
     {"cut inside the last section's name", kOwnFirst,
-     kOwnFirstSaved.substr(0, kOwnFirstSaved.find("[ShuttleAEarth]") + 11), false},
+     kOwnFirstSaved.substr(0, kOwnFirstSaved.find("[ShuttleAEarth]") + 11), false, kOwnFirstSaved},
     {"cut inside the own section, the last, in a written key", kOwnLast,
-     kOwnLastSaved.substr(0, kOwnLastSaved.size() - 4), false},
+     kOwnLastSaved.substr(0, kOwnLastSaved.size() - 4), false, kOwnLastSaved},
     {"cut inside the own section, the last, in another key", kOwnLast,
-     "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\nNote=a", false},
+     "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\nNote=a", false, kOwnLastSaved},
     {"cut inside the own section with a section after it", kOwnMiddle,
-     "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n", false},
+     "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n", false, kOwnMiddleSaved},
     {"cut inside a new section at the end", "[ShuttleAEarth]\r\nWNDlvl=2\r\n",
-     "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWin", false},
-    {"cut inside a new file", nullptr, "[Glider1Mars]\r\nWNDlvl=7\r\nWi", false},
+     "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWin", false, kNewAtTheEndSaved},
+    {"cut inside a new file", nullptr, "[Glider1Mars]\r\nWNDlvl=7\r\nWi", false, "[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n"},
     {"a written key reads otherwise", kOwnFirst,
      "[Glider1Mars]\r\nWNDlvl=4\r\nNote=x\r\nWindOn=1\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\nTURlvl=13\r\n", false},
     {"another line of the own section lost", kOwnFirst,
