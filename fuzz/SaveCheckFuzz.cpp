@@ -1,5 +1,6 @@
 // The text work of a save on Windows on arbitrary file bytes, section names
-// and values: no crash; and where the file leaves no doubt about its
+// and values: no crash; the saved text the one that writing each key into
+// the whole text makes; and where the file leaves no doubt about its
 // section, the check of the lists passes for the saved text, read as the
 // platform's own parse reads lists (names as GetPrivateProfileSectionNamesA,
 // each line of the section trimmed), and refuses it where the section's
@@ -85,6 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string saved = SavedText(file, section, written);
+  // The same as each write into the whole text, as the platform's own
+  // functions make them one by one.
+  std::string each = file, next;
+  for (const auto& [key, value] : written)
+    if (!profile_text::WriteIsRefused(section.c_str(), key.c_str(), value.c_str()) &&
+        profile_text::Write(each, section.c_str(), key.c_str(), value.c_str(), &next))
+      each.swap(next);
+  Check(saved == each, "the writes spliced into the section alone make the text that each write into the whole makes");
   // Arbitrary lists: no crash, whatever they hold.
   ListsHoldTheSave(file, section, saved, f[2], section, written);
   HasOnlyWrittenKeys(file, section, written);

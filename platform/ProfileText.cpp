@@ -206,6 +206,21 @@ std::string SectionNames(std::string_view content) {
   return names;
 }
 
+std::string_view LineEnding(std::string_view content) {
+  std::string_view eol = "\r\n";
+  ForEachLine(content, [&eol](std::string_view, std::string_view lineEnd) {
+    if (lineEnd.empty()) return true;
+    eol = lineEnd;
+    return false;
+  });
+  return eol;
+}
+
+SectionSpan FindSectionSpan(std::string_view content, std::string_view section) {
+  const WritePlace w = FindWritePlace(content, section, nullptr);
+  return {w.found, w.begin, w.end};
+}
+
 bool WriteIsRefused(const char* section, const char* key, const char* value) {
   if (!section) return true;
   // A line break would make lines of its own: another section or key.
@@ -218,9 +233,10 @@ bool WriteIsRefused(const char* section, const char* key, const char* value) {
   return false;
 }
 
-bool Write(std::string_view content, const char* section, const char* key, const char* value, std::string* result) {
+bool Write(std::string_view content, const char* section, const char* key, const char* value, std::string* result,
+           std::string_view lineEnding) {
   const WritePlace w = FindWritePlace(content, section, key);
-  const std::string eol(w.eol);
+  const std::string eol(lineEnding.empty() ? w.eol : lineEnding);
   if (!key) {
     if (!w.found) return false;
     *result = Spliced(content, w.begin, w.end, "");

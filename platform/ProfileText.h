@@ -71,7 +71,23 @@ bool WriteIsRefused(const char* section, const char* key, const char* value);
 // The text after WritePrivateProfileStringA(section, key, value) on content,
 // into result: a null value deletes the key, a null key the section. False,
 // and result untouched, when the write changes nothing. Every other byte
-// stays as it was, line endings and a byte-order mark included.
-bool Write(std::string_view content, const char* section, const char* key, const char* value, std::string* result);
+// stays as it was, line endings and a byte-order mark included. New lines
+// end as the text's first line does (LineEnding), or as eol where given:
+// for a part of a text, the whole text's.
+bool Write(std::string_view content, const char* section, const char* key, const char* value, std::string* result,
+           std::string_view eol = {});
+
+// The line ending of a text's first line that has one; CR LF, Windows' own,
+// for a text without any.
+std::string_view LineEnding(std::string_view content);
+
+// Where the first section of the name, letter case aside, stands in a text:
+// from its header line to the next header line or the text's end.
+struct SectionSpan {
+  bool found = false;
+  size_t begin = 0;
+  size_t end = 0;
+};
+SectionSpan FindSectionSpan(std::string_view content, std::string_view section);
 
 }  // namespace profile_text

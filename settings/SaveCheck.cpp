@@ -75,14 +75,33 @@ std::optional<std::string> ExpectedNames(std::string_view fileNames, const std::
 
 }  // namespace
 
+// Every write goes into one section: it is found once, and the writes are
+// spliced into its text alone, with the whole text's line ending, rather
+// than each into the whole text (ten copies of a file of a thousand
+// sections). Until the section is there, the first write adds it at the end.
 std::string SavedText(std::string_view file, const std::string& section, const WrittenKeys& written) {
   std::string text(file), next;
-  for (const auto& [key, value] : written) {
-    // A write the system would refuse is not made: the check then misses it.
-    if (profile_text::WriteIsRefused(section.c_str(), key.c_str(), value.c_str())) continue;
-    if (profile_text::Write(text, section.c_str(), key.c_str(), value.c_str(), &next)) text.swap(next);
+  // A write the system would refuse is not made: the check then misses it.
+  auto refused = [&section](const auto& w) {
+    return profile_text::WriteIsRefused(section.c_str(), w.first.c_str(), w.second.c_str());
+  };
+  size_t i = 0;
+  profile_text::SectionSpan span = profile_text::FindSectionSpan(text, section);
+  for (; i < written.size() && !span.found; ++i) {
+    if (refused(written[i])) continue;
+    if (profile_text::Write(text, section.c_str(), written[i].first.c_str(), written[i].second.c_str(), &next))
+      text.swap(next);
+    span = profile_text::FindSectionSpan(text, section);
   }
-  return text;
+  if (!span.found) return text;
+  const std::string eol(profile_text::LineEnding(text));
+  std::string part = text.substr(span.begin, span.end - span.begin);
+  for (; i < written.size(); ++i) {
+    if (refused(written[i])) continue;
+    if (profile_text::Write(part, section.c_str(), written[i].first.c_str(), written[i].second.c_str(), &next, eol))
+      part.swap(next);
+  }
+  return text.substr(0, span.begin) + part + text.substr(span.end);
 }
 
 bool HasOnlyWrittenKeys(std::string_view file, const std::string& section, const WrittenKeys& written) {

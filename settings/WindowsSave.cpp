@@ -225,31 +225,34 @@ bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& sec
   return CopyHoldsTheSave(file, copy, section, written, meant, nullptr);
 }
 
-// The same, with the file's text as the save read it, when it did: its
-// names, and its section's other lines where it shows them to be none, then
-// come from it rather than from another reading by the system's functions,
-// each of which reads a file changed in the last two seconds anew (Wine's):
-// the copy's text is the file's but for the written keys, and the system's
-// reading of the copy must agree with it. Where it does not, the system's
-// reading of the file decides.
+// The same, with the file's text as the save read it, when it did: the
+// names of both files, and the section's other lines in the file where the
+// text shows them to be none, then come from the texts rather than from
+// more readings by the system's functions, each of which reads a file
+// changed in the last two seconds anew (Wine's).
 bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section, const WrittenKeys& written,
                       const std::string& meant, const std::string* fileText) {
   std::string bytes;
   if (!ReadWholeFile(copy, &bytes) || bytes != meant) return false;
-  const List copyNames = SectionNames(copy), copyLines = SectionLines(copy, section);
-  if (!copyNames.ok || !copyLines.ok) return false;
+  const List copyLines = SectionLines(copy, section);
+  if (!copyLines.ok) return false;
   List fileLines;
   if (!fileText || !HasOnlyWrittenKeys(*fileText, section, written)) {
     fileLines = SectionLines(file, section);
     if (!fileLines.ok) return false;
   }
-  // Names the text shows otherwise than the system reads them (bytes it
-  // cuts at, as a NUL in a name) are the system's to tell.
-  if (fileText && ListsHoldTheSave(profile_text::SectionNames(*fileText), fileLines.view(), copyNames.view(),
-                                   copyLines.view(), section, written))
+  // The copy's bytes are the file's but for the written keys' lines, and the
+  // system finds those in the section: where the text shows the copy the
+  // file's names, with the section's at their end where it is new, the
+  // system lists them so too, as it reads names as the text does (the same
+  // table of cases holds both). Names that the text shows otherwise than
+  // the system reads them (bytes it cuts at, as a NUL in a name) are the
+  // system's to tell.
+  if (fileText && ListsHoldTheSave(profile_text::SectionNames(*fileText), fileLines.view(),
+                                   profile_text::SectionNames(meant), copyLines.view(), section, written))
     return true;
-  const List fileNames = SectionNames(file);
-  return fileNames.ok &&
+  const List fileNames = SectionNames(file), copyNames = SectionNames(copy);
+  return fileNames.ok && copyNames.ok &&
          ListsHoldTheSave(fileNames.view(), fileLines.view(), copyNames.view(), copyLines.view(), section, written);
 }
 

@@ -18,8 +18,8 @@ std::string SaveCopyName(const std::string& path);
 bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section,
                       const std::vector<std::pair<std::string, std::string>>& written, const std::string& meant);
 // The same, with file's text as read before in the save, where it was: the
-// names of its sections, and its section's other lines where the text shows
-// them to be none, are then read from it.
+// names of both files' sections, and the section's other lines in file where
+// the text shows them to be none, are then read from the texts.
 bool CopyHoldsTheSave(const char* file, const char* copy, const std::string& section,
                       const std::vector<std::pair<std::string, std::string>>& written, const std::string& meant,
                       const std::string* fileText);

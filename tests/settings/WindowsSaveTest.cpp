@@ -57,7 +57,8 @@ const char kOwnLast[] = "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=
 const std::string kOwnLastSaved =
     "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nNote=abc\r\nWindOn=1\r\n";
 const char kOwnMiddle[] = "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=4\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\n";
-const std::string kOwnMiddleSaved = "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\n";
+const std::string kOwnMiddleSaved =
+    "[A]\r\nk=1\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n[ShuttleAEarth]\r\nWNDlvl=2\r\n";
 const std::string kNewAtTheEndSaved = "[ShuttleAEarth]\r\nWNDlvl=2\r\n[Glider1Mars]\r\nWNDlvl=7\r\nWindOn=1\r\n";
 
 // clang-format off
