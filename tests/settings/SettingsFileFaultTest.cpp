@@ -605,6 +605,119 @@ TEST_F(SettingsFileFault, FileHeldByAStoppedRunCostsASaveAndALoadFiveSecondsEach
   // Each waits 5 s; ten waits of a save would be 50 s.
   EXPECT_LT(saveTook, std::chrono::seconds(8));
   EXPECT_LT(loadTook, std::chrono::seconds(8));
+  std::printf("a file held by a stopped run cost a save %.2f s and a load %.2f s\n",
+              std::chrono::duration<double>(saveTook).count(), std::chrono::duration<double>(loadTook).count());
+}
+
+// Forks count children that wait for the test's word, do their work, and
+// end with a status of 0 to 255; returns the statuses' sum, or -1 when a
+// child ended otherwise.
+int RunAtOnce(const std::vector<std::function<int()>>& work) {
+  int start[2];
+  if (pipe(start) != 0) return -1;
+  std::vector<pid_t> children;
+  for (const auto& w : work) {
+    std::fflush(nullptr);  // no child writes the output held so far again
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      alarm(30);  // should the test die first
+      close(start[1]);
+      char c;
+      // All wait here until the test closes its end of the pipe.
+      if (read(start[0], &c, 1) != 0) _exit(255);
+      _exit(w());
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(start[1]);
+  int sum = 0;
+  for (pid_t child : children) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    sum += WEXITSTATUS(status);
+  }
+  return sum;
+}
+
+// Two runs, of classes Twin and twin, saving at the same moment over Mars,
+// a hundred rounds: one of the two sections is made, with its own class's
+// settings; the other class's save finds it and writes nothing. A section
+// with the other class's values is a write across classes.
+TEST_F(SettingsFileFault, CaseTwinClassesSavingAtOnceNeverWriteIntoEachOthersSection) {
+  const std::string others = ShortLines(32u << 10);
+  ghost::Vessel* twins[2] = {&AddVessel("Twin", &mars), &AddVessel("twin", &mars)};
+  const Settings values[2] = {kOdd, kGlider1MarsSettings};
+  const char* sections[2] = {"TwinMars", "twinMars"};
+  const int kRounds = 100;
+  int crossed = 0, neither = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SetFileText(others);
+    std::vector<std::function<int()>> work;
+    for (int k = 0; k < 2; ++k)
+      work.push_back([&, k] {
+        Set(values[k]);
+        module->SaveSettings(twins[k]->iface.get());
+        return 0;
+      });
+    ASSERT_EQ(RunAtOnce(work), 0);
+    const std::string text = FileText();
+    int made = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (text.find("[" + std::string(sections[k]) + "]") == std::string::npos) continue;
+      ++made;
+      Set(values[1 - k]);
+      Load(*twins[k]);
+      crossed += !(Current() == values[k]);
+    }
+    crossed += made > 1;
+    neither += made == 0;
+  }
+  EXPECT_EQ(crossed, 0);
+  EXPECT_EQ(neither, 0);
+  std::printf("writes across case-twin classes saving at once: %d in %d rounds\n", crossed, kRounds);
+}
+
+// A run loading Glider1's section while another saves it for the first time,
+// a hundred rounds of forty loads: each load finds no section and changes
+// nothing, or finds the whole save; never some of its keys and the
+// defaults of the rest.
+TEST_F(SettingsFileFault, LoadsRacingAFirstSaveNeverReadHalfASection) {
+  const std::string others = ShortLines(32u << 10);
+  ghost::Vessel& glider = AddVessel("Glider1", &mars);
+  const int kRounds = 100, kLoads = 40;
+  int half = 0, whole = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SetFileText(others);
+    std::vector<std::function<int()>> work;
+    work.push_back([&] {
+      Set(kOdd);
+      module->SaveSettings(glider.iface.get());
+      return 0;
+    });
+    // Its status: 0 without a half load, 1 with one, 2 with whole loads only.
+    work.push_back([&] {
+      int status = 0;
+      for (int i = 0; i < kLoads; ++i) {
+        Set(kGlider1MarsSettings);
+        Load(glider);
+        const Settings now = Current();
+        if (now == kOdd)
+          status = std::max(status, 2);
+        else if (!(now == kGlider1MarsSettings))
+          return 1;
+      }
+      return status;
+    });
+    const int sum = RunAtOnce(work);
+    ASSERT_GE(sum, 0);
+    half += sum == 1;
+    whole += sum == 2;
+  }
+  EXPECT_EQ(half, 0);
+  std::printf("rounds with a half-read section: %d of %d (%d rounds with a whole load during the save)\n", half,
+              kRounds, whole);
 }
 
 // Two runs that share a root save two vessels at the same moment: each
