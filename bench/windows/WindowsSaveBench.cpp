@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/SettingsFiles.h"
 #include "host/Atmospheres.h"
 #include "host/Host.h"
 #include "module/Module.h"
@@ -27,45 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Values {
-  int windOn, disRest, wndLvl, turLvl, shrLvl, shrT, shrTStpI, fusOo, fusCol, fusSize;
-};
-
-// What every other section holds, and two sets for the own section that
-// differ in every key.
-constexpr Values kOthers{1, 1, 3, 2, 0, 10, 0, 1, 0, 5};
-constexpr Values kStoredA{1, 0, 7, 3, 2, 25, 1, 0, 2, 8};
-constexpr Values kStoredB{0, 1, 4, 6, 9, 40, 2, 1, 3, 6};
-
-std::string SectionText(const std::string& name, const Values& v) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "[%s]\r\nWindOn=%d\r\nDisRest=%d\r\nWNDlvl=%d\r\nTURlvl=%d\r\nSHRlvl=%d\r\nSHRt=%d\r\n"
-                "SHRt_stpI=%d\r\nFUSoo=%d\r\nFUScol=%d\r\nFUSsize=%d\r\n",
-                name.c_str(), v.windOn, v.disRest, v.wndLvl, v.turLvl, v.shrLvl, v.shrT, v.shrTStpI, v.fusOo, v.fusCol,
-                v.fusSize);
-  return text;
-}
-
-std::string ClassName(int index) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Class%05d", index);
-  return text;
-}
-
-void Apply(MODU& module, const Values& v) {
-  WindState.WindOn = v.windOn != 0;
-  module.DisRest = v.disRest;
-  WindState.WNDlvl = v.wndLvl;
-  WindState.TURlvl = v.turLvl;
-  WindState.SHRlvl = v.shrLvl;
-  WindState.SHRt = v.shrT;
-  WindState.SHRt_stpI = v.shrTStpI;
-  module.FUSoo = v.fusOo;
-  module.FUScol = v.fusCol;
-  module.FUSsize = v.fusSize;
-}
+using namespace settings_bench;
 
 // A file of that many sections in a folder of its own, and the module with
 // the focus on a vessel of the last class in Earth's atmosphere.
