@@ -2,7 +2,6 @@
 // read a line and an integer, and where a write goes into the text.
 #include "platform/ProfileText.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,7 +13,11 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' ||
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+bool HasLineBreak(const char* s) {
+  for (; s && *s; ++s)
+    if (*s == '\r' || *s == '\n') return true;
+  return false;
+}
 
 }  // namespace
 
