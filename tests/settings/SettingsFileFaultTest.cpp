@@ -609,33 +609,33 @@ TEST_F(SettingsFileFault, FileHeldByAStoppedRunCostsASaveAndALoadFiveSecondsEach
               std::chrono::duration<double>(saveTook).count(), std::chrono::duration<double>(loadTook).count());
 }
 
-// Forks count children that wait for the test's word, do their work, and
-// end with a status of 0 to 255; returns the statuses' sum, or -1 when a
-// child ended otherwise.
-int RunAtOnce(const std::vector<std::function<int()>>& work) {
+// Forks count children (at most 8) that wait for the test's word, each do
+// work(k) for its k, and end with its status of 0 to 255; returns the
+// statuses' sum, or -1 when a child ended otherwise. Nothing of a child's
+// lives on the heap alone (valgrind checks each for leaks at its end).
+int RunAtOnce(int count, const std::function<int(int)>& work) {
   int start[2];
-  if (pipe(start) != 0) return -1;
-  std::vector<pid_t> children;
-  for (const auto& w : work) {
+  if (count > 8 || pipe(start) != 0) return -1;
+  pid_t children[8];
+  for (int k = 0; k < count; ++k) {
     std::fflush(nullptr);  // no child writes the output held so far again
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
+    children[k] = fork();
+    if (children[k] < 0) return -1;
+    if (children[k] == 0) {
       alarm(30);  // should the test die first
       close(start[1]);
       char c;
       // All wait here until the test closes its end of the pipe.
       if (read(start[0], &c, 1) != 0) _exit(255);
-      _exit(w());
+      _exit(work(k));
     }
-    children.push_back(child);
   }
   close(start[0]);
   close(start[1]);
   int sum = 0;
-  for (pid_t child : children) {
+  for (int k = 0; k < count; ++k) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (waitpid(children[k], &status, 0) != children[k] || !WIFEXITED(status)) return -1;
     sum += WEXITSTATUS(status);
   }
   return sum;
@@ -654,14 +654,13 @@ TEST_F(SettingsFileFault, CaseTwinClassesSavingAtOnceNeverWriteIntoEachOthersSec
   int crossed = 0, neither = 0;
   for (int round = 0; round < kRounds; ++round) {
     SetFileText(others);
-    std::vector<std::function<int()>> work;
-    for (int k = 0; k < 2; ++k)
-      work.push_back([&, k] {
-        Set(values[k]);
-        module->SaveSettings(twins[k]->iface.get());
-        return 0;
-      });
-    ASSERT_EQ(RunAtOnce(work), 0);
+    ASSERT_EQ(RunAtOnce(2,
+                        [&](int k) {
+                          Set(values[k]);
+                          module->SaveSettings(twins[k]->iface.get());
+                          return 0;
+                        }),
+              0);
     const std::string text = FileText();
     int made = 0;
     for (int k = 0; k < 2; ++k) {
@@ -690,14 +689,14 @@ TEST_F(SettingsFileFault, LoadsRacingAFirstSaveNeverReadHalfASection) {
   int half = 0, whole = 0;
   for (int round = 0; round < kRounds; ++round) {
     SetFileText(others);
-    std::vector<std::function<int()>> work;
-    work.push_back([&] {
-      Set(kOdd);
-      module->SaveSettings(glider.iface.get());
-      return 0;
-    });
-    // Its status: 0 without a half load, 1 with one, 2 with whole loads only.
-    work.push_back([&] {
+    // The loader's status: 0 without a half load, 1 with one, 2 with whole
+    // loads only.
+    auto work = [&](int k) {
+      if (k == 0) {
+        Set(kOdd);
+        module->SaveSettings(glider.iface.get());
+        return 0;
+      }
       int status = 0;
       for (int i = 0; i < kLoads; ++i) {
         Set(kGlider1MarsSettings);
@@ -709,8 +708,8 @@ TEST_F(SettingsFileFault, LoadsRacingAFirstSaveNeverReadHalfASection) {
           return 1;
       }
       return status;
-    });
-    const int sum = RunAtOnce(work);
+    };
+    const int sum = RunAtOnce(2, work);
     ASSERT_GE(sum, 0);
     half += sum == 1;
     whole += sum == 2;
