@@ -86,12 +86,16 @@ std::string SavedText(std::string_view file, const std::string& section, const W
     return profile_text::WriteIsRefused(section.c_str(), w.first.c_str(), w.second.c_str());
   };
   size_t i = 0;
-  profile_text::SectionSpan span = profile_text::FindSectionSpan(text, section);
+  // The part before the first header, the section of no name, may begin
+  // with what only the whole text's start makes a byte-order mark: its
+  // writes go into the whole text.
+  profile_text::SectionSpan span;
+  if (!profile_text::Trim(section).empty()) span = profile_text::FindSectionSpan(text, section);
   for (; i < written.size() && !span.found; ++i) {
     if (refused(written[i])) continue;
     if (profile_text::Write(text, section.c_str(), written[i].first.c_str(), written[i].second.c_str(), &next))
       text.swap(next);
-    span = profile_text::FindSectionSpan(text, section);
+    if (!profile_text::Trim(section).empty()) span = profile_text::FindSectionSpan(text, section);
   }
   if (!span.found) return text;
   const std::string eol(profile_text::LineEnding(text));

@@ -58,6 +58,14 @@ const TextCase kTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SavedTextOf, ::testing::ValuesIn(kTextCases),
                          [](const auto& param) { return Named(param.param.what); });
 
+// The section of no name is the part before the first header: after a
+// byte-order mark a second one is no mark but the start of a line, and
+// "[A]" behind it no header.
+TEST(SavedTextOfNoName, KeepsASecondByteOrderMarkAsText) {
+  EXPECT_EQ(SavedText("\xEF\xBB\xBF\xEF\xBB\xBF[A]\n", "", {{"WNDlvl", "7"}}),
+            "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nWNDlvl=7\n");
+}
+
 struct OnlyCase {
   const char* what;
   std::string file;
