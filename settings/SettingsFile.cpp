@@ -116,8 +116,9 @@ SectionMatch SettingsFile::FindSection(const std::string& name) const {
   if (path.empty()) return SectionMatch::None;
 #ifdef _WIN32
   // During a save the file's text is read already: the names are taken from
-  // it as the system lists them, and the copy's list, the system's own, is
-  // checked against them before the copy replaces the file.
+  // it as the system lists them. Where the system reads the text otherwise,
+  // its reading of the copy's section tells it before the copy replaces the
+  // file (WindowsSave.cpp).
   if (!copy.empty()) {
     const std::string names = profile_text::SectionNames(original);
     for (std::string_view listed : NamesIn(names))
