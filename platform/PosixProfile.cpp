@@ -326,87 +326,24 @@ bool ReplaceFile(const std::string& target, const std::string& content) {
 }  // namespace
 
 DWORD GetPrivateProfileSectionNamesA(char* lpszReturnBuffer, DWORD nSize, const char* lpFileName) {
-  if (!lpszReturnBuffer || nSize == 0) return 0;
-  if (nSize == 1) {
-    lpszReturnBuffer[0] = '\0';
-    return 0;
-  }
+  if (!lpszReturnBuffer) return 0;
   // The names go straight into the buffer; once one does not fit the list
   // is cut there, and the rest of the file is not read.
-  size_t used = 0;
-  bool cut = false;
-  auto listHeader = [&](std::string_view text) {
-    Parsed p = Parse(text);
-    // A nameless section cannot be listed: its empty name would end the list.
-    if (p.kind != Kind::Header || p.name.empty()) return true;
-    // As Windows, a list that fills the buffer exactly, its last NUL
-    // included, counts as not fitting.
-    const size_t room = nSize - 2 - used;
-    if (p.name.size() + 1 > room) {
-      std::memcpy(lpszReturnBuffer + used, p.name.data(), std::min(p.name.size(), room));
-      cut = true;
-      return false;
-    }
-    std::memcpy(lpszReturnBuffer + used, p.name.data(), p.name.size());
-    used += p.name.size();
-    lpszReturnBuffer[used++] = '\0';
-    return true;
-  };
-  if (lpFileName && ForEachLineOfFile(lpFileName, listHeader) != ReadResult::Ok) {
-    used = 0;
-    cut = false;
-  }
-  if (cut) {
-    // Ended by two NULs so that a walk over the names stops inside.
-    lpszReturnBuffer[nSize - 2] = '\0';
-    lpszReturnBuffer[nSize - 1] = '\0';
-    return nSize - 2;
-  }
-  lpszReturnBuffer[used] = '\0';
-  return static_cast<DWORD>(used);
+  SectionNamesWriter names(lpszReturnBuffer, nSize);
+  if (nSize < 2) return static_cast<DWORD>(names.Finish(true));
+  const bool whole = lpFileName && ForEachLineOfFile(lpFileName, [&names](std::string_view text) {
+                                     return names.Take(text);
+                                   }) == ReadResult::Ok;
+  return static_cast<DWORD>(names.Finish(whole));
 }
 
 UINT GetPrivateProfileIntA(const char* lpAppName, const char* lpKeyName, int nDefault, const char* lpFileName) {
   const UINT fallback = static_cast<UINT>(nDefault);
   if (!lpFileName) return fallback;
-
-  // Windows reads the text of the key, or with a null section the list of
-  // section names, with a null key the list of keys, and takes the integer of
-  // its first item. Only the first section of the name counts; the part
-  // before the first header is the section "".
-  std::string found;
-  const std::string_view section = lpAppName ? Trim(lpAppName) : std::string_view();
-  const std::string_view key = lpKeyName ? Trim(lpKeyName) : std::string_view();
-  bool inside = lpAppName && section.empty();
-  auto read = [&](std::string_view line) {
-    Parsed p = Parse(line);
-    if (!lpAppName) {
-      if (p.kind != Kind::Header || p.name.empty()) return true;
-      found = p.name;
-      return false;
-    }
-    if (p.kind == Kind::Header) {
-      if (inside) return false;
-      inside = EqualNoCase(p.name, section);
-      return true;
-    }
-    if (!inside || p.kind != Kind::Key) return true;
-    if (!lpKeyName) {
-      found = p.name;
-      return found.empty();
-    }
-    if (!EqualNoCase(p.name, key)) return true;
-    found = p.value;
-    return false;
-  };
-  if (ForEachLineOfFile(lpFileName, read) != ReadResult::Ok) return fallback;
-  std::string_view text = found;
-  // A value in matching quotes reads without them.
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-    text = text.substr(1, text.size() - 2);
-  text = text.substr(0, kIntTextLength);
-  if (text.empty()) return fallback;
-  return ParseInt(text);
+  IntReader reader(lpAppName, lpKeyName);
+  if (ForEachLineOfFile(lpFileName, [&reader](std::string_view text) { return reader.Take(text); }) != ReadResult::Ok)
+    return fallback;
+  return reader.Result(fallback);
 }
 
 BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,

@@ -2,6 +2,8 @@
 // read a line and an integer, and where a write goes into the text.
 #include "platform/ProfileText.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -197,6 +199,95 @@ std::string Spliced(std::string_view content, size_t from, size_t to, std::strin
 }
 
 }  // namespace
+
+IntReader::IntReader(const char* section, const char* key)
+    : named_(section != nullptr),
+      keyed_(key != nullptr),
+      inside_(section && Trim(section).empty()),
+      section_(section ? Trim(section) : std::string_view()),
+      key_(key ? Trim(key) : std::string_view()) {}
+
+bool IntReader::Take(std::string_view line) {
+  const Parsed p = Parse(line);
+  if (!named_) {
+    if (p.kind != Kind::Header || p.name.empty()) return true;
+    found_ = p.name;
+    return false;
+  }
+  if (p.kind == Kind::Header) {
+    if (inside_) return false;
+    inside_ = EqualNoCase(p.name, section_);
+    return true;
+  }
+  if (!inside_ || p.kind != Kind::Key) return true;
+  if (!keyed_) {
+    found_ = p.name;
+    return found_.empty();
+  }
+  if (!EqualNoCase(p.name, key_)) return true;
+  found_ = p.value;
+  return false;
+}
+
+uint32_t IntReader::Result(uint32_t fallback) const {
+  std::string_view text = found_;
+  // A value in matching quotes reads without them.
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+    text = text.substr(1, text.size() - 2);
+  text = text.substr(0, kIntTextLength);
+  return text.empty() ? fallback : ParseInt(text);
+}
+
+uint32_t ReadInt(std::string_view content, const char* section, const char* key, uint32_t fallback) {
+  IntReader reader(section, key);
+  ForEachLine(content, [&reader](std::string_view text, std::string_view) { return reader.Take(text); });
+  return reader.Result(fallback);
+}
+
+bool SectionNamesWriter::Take(std::string_view line) {
+  if (size_ < 2) return false;
+  const Parsed p = Parse(line);
+  // A nameless section cannot be listed: its empty name would end the list.
+  if (p.kind != Kind::Header || p.name.empty()) return true;
+  // As Windows, a list that fills the buffer exactly, its last NUL included,
+  // counts as not fitting.
+  const size_t room = size_ - 2 - used_;
+  if (p.name.size() + 1 > room) {
+    std::memcpy(buffer_ + used_, p.name.data(), std::min(p.name.size(), room));
+    cut_ = true;
+    return false;
+  }
+  std::memcpy(buffer_ + used_, p.name.data(), p.name.size());
+  used_ += p.name.size();
+  buffer_[used_++] = '\0';
+  return true;
+}
+
+size_t SectionNamesWriter::Finish(bool whole) {
+  // No room for a list: at most its end.
+  if (size_ < 2) {
+    if (size_ == 1) buffer_[0] = '\0';
+    return 0;
+  }
+  if (!whole) {
+    used_ = 0;
+    cut_ = false;
+  }
+  if (cut_) {
+    // Ended by two NULs so that a walk over the names stops inside.
+    buffer_[size_ - 2] = '\0';
+    buffer_[size_ - 1] = '\0';
+    return size_ - 2;
+  }
+  buffer_[used_] = '\0';
+  return used_;
+}
+
+size_t ListSectionNames(std::string_view content, char* buffer, size_t size) {
+  SectionNamesWriter writer(buffer, size);
+  ForEachLine(content, [&writer](std::string_view text, std::string_view) { return writer.Take(text); });
+  return writer.Finish(true);
+}
 
 std::string SectionNames(std::string_view content) {
   std::string names;

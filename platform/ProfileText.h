@@ -56,6 +56,49 @@ struct Parsed {
 // What one line is, read as Windows reads it.
 Parsed Parse(std::string_view text);
 
+// The text GetPrivateProfileIntA takes its integer from, gathered line by
+// line (the file layer streams a file through it): the key's value, or with
+// a null section the first section name, with a null key the section's first
+// key. Only the first section of the name counts; the part before the first
+// header is the section "".
+class IntReader {
+ public:
+  IntReader(const char* section, const char* key);
+  // Takes the next line; false once the rest of the text cannot matter.
+  bool Take(std::string_view line);
+  // The integer of what was found, or fallback when nothing was.
+  uint32_t Result(uint32_t fallback) const;
+
+ private:
+  bool named_, keyed_, inside_;
+  std::string_view section_, key_;
+  std::string found_;
+};
+
+// GetPrivateProfileIntA on a whole text.
+uint32_t ReadInt(std::string_view content, const char* section, const char* key, uint32_t fallback);
+
+// GetPrivateProfileSectionNamesA's list, written line by line straight into
+// the caller's buffer of size bytes, cut as Windows cuts it.
+class SectionNamesWriter {
+ public:
+  SectionNamesWriter(char* buffer, size_t size) : buffer_(buffer), size_(size) {}
+  // Takes the next line; false once the buffer is full.
+  bool Take(std::string_view line);
+  // Ends the list and returns its length, as the function does. Without
+  // whole, a text that could not be read, the list is empty.
+  size_t Finish(bool whole);
+
+ private:
+  char* buffer_;
+  size_t size_;
+  size_t used_ = 0;
+  bool cut_ = false;
+};
+
+// GetPrivateProfileSectionNamesA on a whole text.
+size_t ListSectionNames(std::string_view content, char* buffer, size_t size);
+
 // The names of all sections, each ended by a NUL, as Windows'
 // GetPrivateProfileSectionNamesA lists them (without the list's last NUL).
 std::string SectionNames(std::string_view content);

@@ -1,9 +1,9 @@
 // The private-profile functions against a table of cases that Windows' own
 // functions pass too (the Windows build runs this file against kernel32, in
-// CI under Wine). Wine's kernel32 rewrites a whole file in its own layout
-// (blank lines dropped, lines trimmed), so file contents are compared line by
-// line, trimmed, without blank lines; the exact bytes that this platform
-// layer keeps are tested apart. Where the outcomes differ (a full disk), the
+// CI under Wine), and the same table against the text layer on its own
+// (platform/ProfileText.h), with no file in between, in every build. Wine's kernel32 rewrites a whole file in its own
+// layout (blank lines dropped, lines trimmed), so file contents are compared line by line, trimmed, without blank
+// lines; the exact bytes that this platform layer keeps are tested apart. Where the outcomes differ (a full disk), the
 // case says how.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/ProfileText.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestSupport.h"
 
@@ -135,6 +136,19 @@ const IntCase kIntCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileInt, ::testing::ValuesIn(kIntCases),
                          [](const auto& param) { return CaseName(param.param.what); });
 
+// A missing file reads as an empty text.
+std::string_view TextOf(const char* file) { return file ? file : ""; }
+
+class ProfileIntText : public ProfileInt {};
+
+TEST_P(ProfileIntText, ReadsAsWindows) {
+  const IntCase& c = GetParam();
+  EXPECT_EQ(profile_text::ReadInt(TextOf(c.file), c.section, c.key, kDefaultRead), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileIntText, ::testing::ValuesIn(kIntCases),
+                         [](const auto& param) { return CaseName(param.param.what); });
+
 struct WriteCase {
   const char* what;
   const char* before;  // null: no file
@@ -194,6 +208,28 @@ const WriteCase kWriteCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& param) { return CaseName(param.param.what); });
+
+// The text layer tells a refused write apart, and a write that changes
+// nothing (false, result untouched) from one that changes the text.
+class ProfileWriteText : public ProfileWrite {};
+
+TEST_P(ProfileWriteText, ChangesOnlyWhatItMust) {
+  const WriteCase& c = GetParam();
+  const bool refused = profile_text::WriteIsRefused(c.section, c.key, c.value);
+  EXPECT_EQ(!refused, c.result != 0) << c.what;
+  std::string after(TextOf(c.before));
+  if (!refused) {
+    std::string result = "untouched";
+    if (profile_text::Write(TextOf(c.before), c.section, c.key, c.value, &result))
+      after = result;
+    else
+      EXPECT_EQ(result, "untouched") << c.what;
+  }
+  EXPECT_EQ(Lines(after), c.after) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileWriteText, ::testing::ValuesIn(kWriteCases),
                          [](const auto& param) { return CaseName(param.param.what); });
 
 TEST(ProfileWriteFailure, MissingFolderGivesFalseAndNoFile) {
@@ -326,6 +362,19 @@ const NamesCase kNamesCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileSectionNames, ::testing::ValuesIn(kNamesCases),
+                         [](const auto& param) { return CaseName(param.param.what); });
+
+class ProfileSectionNamesText : public ProfileSectionNames {};
+
+TEST_P(ProfileSectionNamesText, ListsInFileOrderAndCutsToTheBuffer) {
+  const NamesCase& c = GetParam();
+  std::string buffer(c.size + 8, '#');
+  EXPECT_EQ(profile_text::ListSectionNames(TextOf(c.file), buffer.data(), c.size), c.count) << c.what;
+  EXPECT_EQ(buffer.substr(0, c.prefix.size()), c.prefix) << c.what;
+  EXPECT_EQ(buffer.substr(c.size, 8), std::string(8, '#')) << c.what << ": wrote past the buffer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileSectionNamesText, ::testing::ValuesIn(kNamesCases),
                          [](const auto& param) { return CaseName(param.param.what); });
 
 TEST(ProfileSectionNamesLong, ListBeyond128BytesGivesSizeLessTwoThenFitsWhenDoubled) {
