@@ -222,8 +222,9 @@ bool StepsWindOn(Flight& f) {
 // The overlay after those steps: the airspeed, as the simulator keeps the
 // text it was given.
 bool Overlay(Flight& f) {
-  const ghost::Annotation& values = f.world.annotations.back();
-  Check(values.text && *values.text == "42.0\n-0.5\n1.5\n",
+  // No annotation at all is a failed check, not a read past the list.
+  const ghost::Annotation* values = f.world.annotations.empty() ? nullptr : &f.world.annotations.back();
+  Check(values && values->text && *values->text == "42.0\n-0.5\n1.5\n",
         "the overlay shows the airspeed forward, up and side, one line each, as the simulator keeps the text");
   return true;
 }
