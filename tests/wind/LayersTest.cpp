@@ -69,7 +69,8 @@ TEST_F(GenerateLayersTest, EveryLimitGivesAStackFromZeroToTheLimitInItsStepsWith
   }
 }
 
-// Worked from the published default state (987654321 in all four words).
+// Worked from the published default state (987654321 in all four words);
+// docs/wind-model.md gives the same example with its inputs and results.
 // Its outputs r0, r1, ... are 3952563604, 1192989748, 2423800670, 1230242343,
 // 788132445, 600377558, 2925417274, 1761952289, 1503089993, 1493859027,
 // 1615403713, 777679213, 3291393357, 3197113081, 2990223811, 3182172288,
@@ -127,7 +128,8 @@ TEST_F(GenerateLayersTest, LayersWorkedByHandFromThePublishedDefaultState) {
 }
 
 // The published default state four draws on, whose outputs are the default
-// state's from r4 on: u = r / 4294967295 for r4 ... r19 above. Up to 3000 m:
+// state's from r4 on: u = r / 4294967295 for r4 ... r19 above (also in
+// docs/wind-model.md). Up to 3000 m:
 //   d0 = u4 pi = 0.5764866014579889
 //   layer 0 at 0 m: d = (u5 - 0.5) pi/2 + d0 = 0.0106642341077815; s = u6 0.7
 //     = 0.47678875091410905; step u8 1000 = 349.96541062136305 m
@@ -190,9 +192,9 @@ TEST_F(GenerateLayersTest, LayerAtExactly1000MetresTakesTheShortStep) {
 
 TEST_F(GenerateLayersTest, StrengthRuleChangesAtExactly500Metres) {
   // From the published default state the third layer is the last at these
-  // limits; with u10 and u11 of the worked example above, its strength is
-  // 2 u11 0.07 + u10 = 0.40146494359277773, plus 0.1 at 500 m or above,
-  // times 0.7 below.
+  // limits; with u10 and u11 of the worked example above (docs/wind-model.md),
+  // its strength is 2 u11 0.07 + u10 = 0.40146494359277773, plus 0.1 at
+  // 500 m or above, times 0.7 below.
   struct Case {
     double limit;
     double strength;

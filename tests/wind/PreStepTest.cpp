@@ -19,7 +19,8 @@ constexpr double kStep = 0.1;  // s
 constexpr double kG0 = 9.80665;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// The limits the search gives for the host's atmospheres.
+// The limits the search gives for the host's atmospheres, worked in
+// docs/wind-model.md.
 constexpr double kMarsWindAltLimit = 51000.0;   // m: 0.020 exp(-h / 11.1 km) > 2e-4 below 51.1 km
 constexpr double kEarthWindAltLimit = 63000.0;  // m: the US Standard Atmosphere passes 2e-4 kg/m^3 near 63.2 km
 

@@ -113,8 +113,8 @@ TEST_F(RandomSourceTest, SeedWordIsAFreshMixOnEveryCall) {
 }
 
 // The seeding from clocks the host sets. The expected words are worked out
-// apart from the module's code, from the documented mix, by this Python 3
-// script:
+// apart from the module's code, from the documented mix (docs/wind-model.md
+// gives the first example), by this Python 3 script:
 //
 //   M = 0xFFFFFFFF
 //   def rotl(v, n): n &= 31; return ((v << n) | (v >> (32 - n))) & M

@@ -20,7 +20,7 @@ using wind_test::Vector3Near;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-// The worked examples are printed to six decimals.
+// The worked examples (docs/wind-model.md) are printed to six decimals.
 constexpr double kSixFigures = 5e-7;
 // Same formula evaluated by the test: only last-bit differences allowed.
 constexpr double kRounding = 1e-12;
@@ -494,8 +494,8 @@ TEST_F(WindAccelerationTest, OneIn32TestPassesStrictlyBelowTwoToThe27) {
 
 // One step in each phase of the event SetShearEvent describes, SHRlvl 6,
 // heading 0.1, pitch 0.25, from the published default state, whose first
-// output gives the vertical draw. The winds were computed once with this
-// Python 3 script:
+// output gives the vertical draw. The winds, also in docs/wind-model.md,
+// were computed once with this Python 3 script:
 //
 //   from math import sin, cos
 //   u = 3952563604 / 4294967295  # the published default state's first output
