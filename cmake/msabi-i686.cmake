@@ -1,5 +1,6 @@
-# Galeboard.dll for the 32-bit simulator (2016 and 2024 releases): Microsoft's
-# C++ ABI for i686, built with Debian's clang and lld-link. See msabi.cmake.
+# Galeboard.dll for the 32-bit simulator (the releases from 2010 P1 to 2024):
+# Microsoft's C++ ABI for i686, built with Debian's clang and lld-link. See
+# msabi.cmake.
 set(GALEBOARD_MSABI_TRIPLE i686-pc-windows-msvc)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 # The stand-in simulator flies where the machine runs 32-bit programs, under
