@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "host/AnnotationLayout.h"
-#include "tools/galeboard-sim/Render.h"
+#include "tools/galeboard-sim/CairoDrawing.h"
+#include "tools/galeboard-sim/CairoSketchpad.h"
+#include "tools/galeboard-sim/HostText.h"
+#include "tools/galeboard-sim/ViewRender.h"
 
 namespace {
 

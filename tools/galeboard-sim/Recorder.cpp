@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "tools/galeboard-sim/Render.h"
+#include "tools/galeboard-sim/PageRender.h"
+#include "tools/galeboard-sim/ViewRender.h"
 
 namespace sim {
 

@@ -12,13 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "tools/galeboard-sim/CairoDrawing.h"
 #include "tools/galeboard-sim/Flight.h"
 #include "tools/galeboard-sim/Options.h"
 #include "tools/galeboard-sim/Outputs.h"
 #include "tools/galeboard-sim/Printable.h"
 #include "tools/galeboard-sim/Progress.h"
 #include "tools/galeboard-sim/Recorder.h"
-#include "tools/galeboard-sim/Render.h"
 #include "tools/galeboard-sim/RootLayout.h"
 #include "tools/galeboard-sim/Scenario.h"
 #include "tools/galeboard-sim/StopSignals.h"
