@@ -125,7 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.scn:4: action at 11 s, after the end of the run at 10 s"},
         BadCase{"TrailingWords", VESSEL "focus V now\n", "bad.scn:3: unexpected 'now'"},
         BadCase{"TwoAirspeedNumbers", VESSEL "vessel W class C body B airspeed 1 2\n",
-                "bad.scn:3: airspeed takes one number (forward) or three (side up forward)"}),
+                "bad.scn:3: airspeed takes one number (forward) or three (side up forward)"},
+        BadCase{"UnknownVesselWord", VESSEL "vessel W class C body B speed 5\n",
+                "bad.scn:3: vessel attribute: 'speed' is not one of class, body, mass, altitude, heading, pitch, "
+                "airspeed, landed, trim"},
+        BadCase{"UnknownDisplayWord", VESSEL "display d colour red\n",
+                "bad.scn:3: display attribute: 'colour' is not one of size, char, vessel"},
+        BadCase{"UnknownMouseButton", VESSEL "display d\nat 1 click d 0 middle\n",
+                "bad.scn:4: mouse button: 'middle' is not one of left, right, both"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST(ScenarioParse, RejectsABinaryFileAtItsFirstNul) {
@@ -159,6 +166,64 @@ TEST(ScenarioParse, OverriddenDurationStillChecksTheTimeline) {
   EXPECT_EQ(error, "f:4: action at 50 s, after the end of the run at 10 s");
   EXPECT_TRUE(sim::OverrideTiming(&s, 200.0, 0.5, "--duration 200 --step 0.5", &error));
   EXPECT_EQ(s.timeline[0].step, 100);
+}
+
+// Every word of a vessel, display and body statement lands in its own field,
+// whatever order the words come in: each value below fits only its own word's
+// range or kind, so a word read into another's field shows.
+TEST(ScenarioParse, EachAttributeWordSetsItsOwnField) {
+  for (const char* vessel :
+       {"vessel V class C body B mass 450 altitude 800 heading 91 pitch -2 airspeed 1 2 28 trim 8",
+        "vessel V trim 8 airspeed 1 2 28 pitch -2 heading 91 altitude 800 mass 450 body B class C"}) {
+    sim::Scenario s;
+    sim::ScenarioErrors e;
+    const std::string text = std::string("body B atmosphere mars radius 3389500\n") + vessel +
+                             "\nvessel L class D body B landed\ndisplay d vessel V char 9 15 size 300 200\n";
+    ASSERT_TRUE(sim::ParseScenario(text, "f", &s, &e)) << e.messages[0];
+    ASSERT_EQ(s.vessels.size(), 2u);
+    const sim::VesselSpec& v = s.vessels[0];
+    EXPECT_EQ(v.className, "C") << vessel;
+    EXPECT_EQ(v.body, "B");
+    EXPECT_EQ(v.mass, 450.0);
+    EXPECT_EQ(v.altitude, 800.0);
+    EXPECT_EQ(v.heading, 91.0);
+    EXPECT_EQ(v.pitch, -2.0);
+    EXPECT_EQ(v.airspeed.x, 1.0);
+    EXPECT_EQ(v.airspeed.y, 2.0);
+    EXPECT_EQ(v.airspeed.z, 28.0);
+    EXPECT_EQ(v.trim, 8.0);
+    EXPECT_FALSE(v.landed);
+    EXPECT_TRUE(s.vessels[1].landed);
+    EXPECT_EQ(s.bodies[0].radius, 3389500.0);
+    EXPECT_EQ(s.bodies[0].atmosphere, sim::AtmosphereKind::Mars);
+    const sim::DisplayDecl& d = s.displays[0];
+    EXPECT_EQ(d.vessel, "V");
+    EXPECT_EQ(d.width, 300u);
+    EXPECT_EQ(d.height, 200u);
+    EXPECT_EQ(d.charWidth, 9u);
+    EXPECT_EQ(d.charHeight, 15u);
+  }
+}
+
+// The words that name a kind or a mode, each to its own.
+TEST(ScenarioParse, EachModeWordGivesItsOwnMode) {
+  sim::Scenario s;
+  sim::ScenarioErrors e;
+  ASSERT_TRUE(sim::ParseScenario(VESSEL
+                                 "body E radius 1 atmosphere earth-like\nbody U radius 1 atmosphere uniform 1 2\n"
+                                 "camera internal\ncockpit panels\nhud docking\ndisplay d\n"
+                                 "at 1 click d 0 both\nat 1 click d 0 left\nat 1 hud orbit\n",
+                                 "f", &s, &e))
+      << e.messages[0];
+  EXPECT_EQ(s.bodies[1].atmosphere, sim::AtmosphereKind::Earth1976);
+  EXPECT_EQ(s.bodies[2].atmosphere, sim::AtmosphereKind::Uniform);
+  EXPECT_TRUE(s.cameraInternal);
+  EXPECT_EQ(s.cockpit, COCKPIT_PANELS);
+  EXPECT_EQ(s.hud, HUD_DOCKING);
+  ASSERT_EQ(s.timeline.size(), 3u);
+  EXPECT_EQ(s.timeline[0].event, PANEL_MOUSE_LBDOWN | PANEL_MOUSE_RBDOWN);
+  EXPECT_EQ(s.timeline[1].event, PANEL_MOUSE_LBDOWN);
+  EXPECT_EQ(s.timeline[2].mode, HUD_ORBIT);
 }
 
 TEST(ScenarioKeys, LettersAndScanCodesBothWays) {

@@ -169,20 +169,20 @@ class Statement {
     return v;
   }
 
-  // One of the given words (case-insensitive); returns its index.
-  std::optional<int> Choice(const std::string& what, std::initializer_list<const char*> words) {
+  // The row whose word is the next word (case-insensitive), or null when
+  // there is none (reported, with the rows' words in their order).
+  template <typename Row, size_t N>
+  const Row* Choice(const std::string& what, const Row (&rows)[N]) {
     auto w = Word(what);
-    if (!w) return std::nullopt;
+    if (!w) return nullptr;
     const std::string lw = Lower(*w);
-    int i = 0;
     std::string list;
-    for (const char* c : words) {
-      if (lw == c) return i;
-      list += (i ? ", " : "") + std::string(c);
-      ++i;
+    for (const Row& row : rows) {
+      if (lw == row.word) return &row;
+      list += (list.empty() ? "" : ", ") + std::string(row.word);
     }
     Fail(what + ": '" + std::string(*w) + "' is not one of " + list);
-    return std::nullopt;
+    return nullptr;
   }
 
   bool End() {
@@ -214,6 +214,66 @@ constexpr double kBig = 1e12;
 // grows with the mass, force / mass stays the wind's acceleration: where the
 // force is subnormal, to within its spacing over the mass, 2.2e-16 m/s^2.
 constexpr double kLeastMass = DBL_MIN;  // kg
+
+// A word of a scenario and what it stands for.
+template <typename T>
+struct Named {
+  const char* word;
+  T value;
+};
+
+// One number (forward) or three (side, up, forward).
+bool ReadAirspeed(Statement& st, Vec3* out) {
+  auto first = st.Number("airspeed", -1e6, 1e6);
+  if (!first) return false;
+  if (!st.PeekIsNumber()) {
+    *out = Vec3{0.0, 0.0, *first};
+    return true;
+  }
+  auto up = st.Number("airspeed up", -1e6, 1e6);
+  if (!up) return false;
+  if (!st.PeekIsNumber()) return st.Fail("airspeed takes one number (forward) or three (side up forward)");
+  auto fwd = st.Number("airspeed forward", -1e6, 1e6);
+  if (!fwd) return false;
+  *out = Vec3{*first, *up, *fwd};
+  return true;
+}
+
+// A number the statement's next word gives, into field.
+void ReadNumber(Statement& st, const char* what, double lo, double hi, double* field) {
+  if (auto n = st.Number(what, lo, hi)) *field = *n;
+}
+
+// The words of a vessel statement, each with the reader of what follows it
+// into its own field: the order is only the order the messages list them in.
+constexpr struct {
+  const char* word;
+  void (*read)(Statement& st, VesselSpec* v);
+} kVesselWords[] = {
+    {"class",
+     [](Statement& st, VesselSpec* v) {
+       if (auto w = st.Word("class name")) v->className = std::string(*w);
+     }},
+    {"body",
+     [](Statement& st, VesselSpec* v) {
+       if (auto w = st.Word("body name")) v->body = std::string(*w);
+     }},
+    {"mass",
+     [](Statement& st, VesselSpec* v) {
+       if (auto n = st.Number("mass", 0.0, kBig)) {
+         if (*n < kLeastMass)
+           st.Fail("mass must be at least " + Exact(kLeastMass) +
+                   " kg (the smallest normal double): the flight model divides by it");
+         v->mass = *n;
+       }
+     }},
+    {"altitude", [](Statement& st, VesselSpec* v) { ReadNumber(st, "altitude", 0.0, kBig, &v->altitude); }},
+    {"heading", [](Statement& st, VesselSpec* v) { ReadNumber(st, "heading", -360.0, 720.0, &v->heading); }},
+    {"pitch", [](Statement& st, VesselSpec* v) { ReadNumber(st, "pitch", -90.0, 90.0, &v->pitch); }},
+    {"airspeed", [](Statement& st, VesselSpec* v) { ReadAirspeed(st, &v->airspeed); }},
+    {"landed", [](Statement&, VesselSpec* v) { v->landed = true; }},
+    {"trim", [](Statement& st, VesselSpec* v) { ReadNumber(st, "trim", 0.0, 1e6, &v->trim); }},
+};
 
 class Parser {
  public:
@@ -356,32 +416,41 @@ class Parser {
     BodySpec b;
     b.line = st.line();
     if (!Name(st, "body", bodyNames_, &b.name)) return;
+    static constexpr Named<bool (Parser::*)(Statement&, BodySpec*)> kWords[] = {
+        {"radius", &Parser::Radius},
+        {"atmosphere", &Parser::Atmosphere},
+    };
     bool radius = false;
     while (!st.AtEnd() && !st.failed()) {
-      auto key = st.Choice("body attribute", {"radius", "atmosphere"});
-      if (!key) return;
-      if (*key == 1) {
-        if (!Atmosphere(st, &b)) return;
-        continue;
-      }
-      auto r = st.Number("radius", 1.0, kBig);
-      if (!r) return;
-      b.radius = *r;
-      radius = true;
+      const auto* key = st.Choice("body attribute", kWords);
+      if (!key || !(this->*key->value)(st, &b)) return;
+      radius = radius || key->value == &Parser::Radius;
     }
     if (st.failed()) return;
     if (!radius) return void(st.Fail("body '" + b.name + "' needs a radius"));
     s_.bodies.push_back(b);
   }
 
+  bool Radius(Statement& st, BodySpec* b) {
+    auto r = st.Number("radius", 1.0, kBig);
+    if (!r) return false;
+    b->radius = *r;
+    return true;
+  }
+
   // The words after "atmosphere": the kind and, for some, its numbers.
   bool Atmosphere(Statement& st, BodySpec* b) {
-    static constexpr AtmosphereKind kKinds[] = {AtmosphereKind::None,        AtmosphereKind::Earth1976,
-                                                AtmosphereKind::Earth1976,   AtmosphereKind::Mars,
-                                                AtmosphereKind::Exponential, AtmosphereKind::Uniform};
-    auto kind = st.Choice("atmosphere", {"none", "earth1976", "earth-like", "mars", "exponential", "uniform"});
+    static constexpr Named<AtmosphereKind> kKinds[] = {
+        {"none", AtmosphereKind::None},
+        {"earth1976", AtmosphereKind::Earth1976},
+        {"earth-like", AtmosphereKind::Earth1976},
+        {"mars", AtmosphereKind::Mars},
+        {"exponential", AtmosphereKind::Exponential},
+        {"uniform", AtmosphereKind::Uniform},
+    };
+    const auto* kind = st.Choice("atmosphere", kKinds);
     if (!kind) return false;
-    b->atmosphere = kKinds[*kind];
+    b->atmosphere = kind->value;
     if (b->atmosphere == AtmosphereKind::Exponential) {
       auto d = st.Number("surface density", 0.0, 1e4);
       auto h = d ? st.Number("scale height", 1.0, kBig) : std::nullopt;
@@ -407,43 +476,9 @@ class Parser {
     v.line = st.line();
     if (!Name(st, "vessel", vesselNames_, &v.name)) return;
     while (!st.AtEnd() && !st.failed()) {
-      auto key = st.Choice("vessel attribute",
-                           {"class", "body", "mass", "altitude", "heading", "pitch", "airspeed", "landed", "trim"});
+      const auto* key = st.Choice("vessel attribute", kVesselWords);
       if (!key) return;
-      std::optional<double> n;
-      switch (*key) {
-        case 0:
-          if (auto w = st.Word("class name")) v.className = std::string(*w);
-          break;
-        case 1:
-          if (auto w = st.Word("body name")) v.body = std::string(*w);
-          break;
-        case 2:
-          if ((n = st.Number("mass", 0.0, kBig))) {
-            if (*n < kLeastMass)
-              st.Fail("mass must be at least " + Exact(kLeastMass) +
-                      " kg (the smallest normal double): the flight model divides by it");
-            v.mass = *n;
-          }
-          break;
-        case 3:
-          if ((n = st.Number("altitude", 0.0, kBig))) v.altitude = *n;
-          break;
-        case 4:
-          if ((n = st.Number("heading", -360.0, 720.0))) v.heading = *n;
-          break;
-        case 5:
-          if ((n = st.Number("pitch", -90.0, 90.0))) v.pitch = *n;
-          break;
-        case 6:
-          Airspeed(st, &v.airspeed);
-          break;
-        case 7:
-          v.landed = true;
-          break;
-        default:
-          if ((n = st.Number("trim", 0.0, 1e6))) v.trim = *n;
-      }
+      key->read(st, &v);
     }
     if (st.failed()) return;
     if (v.className.empty()) return void(st.Fail("vessel '" + v.name + "' needs a class"));
@@ -453,66 +488,58 @@ class Parser {
     s_.vessels.push_back(v);
   }
 
-  // One number (forward) or three (side, up, forward).
-  bool Airspeed(Statement& st, Vec3* out) {
-    auto first = st.Number("airspeed", -1e6, 1e6);
-    if (!first) return false;
-    if (!st.PeekIsNumber()) {
-      *out = Vec3{0.0, 0.0, *first};
-      return true;
-    }
-    auto up = st.Number("airspeed up", -1e6, 1e6);
-    if (!up) return false;
-    if (!st.PeekIsNumber()) return st.Fail("airspeed takes one number (forward) or three (side up forward)");
-    auto fwd = st.Number("airspeed forward", -1e6, 1e6);
-    if (!fwd) return false;
-    *out = Vec3{*first, *up, *fwd};
-    return true;
-  }
-
   void Display(Statement& st) {
     DisplayDecl d;
     d.line = st.line();
     if (!Name(st, "display", displayNames_, &d.name)) return;
+    static constexpr Named<void (Parser::*)(Statement&, DisplayDecl*)> kWords[] = {
+        {"size", &Parser::DisplaySize},
+        {"char", &Parser::DisplayChar},
+        {"vessel", &Parser::DisplayVessel},
+    };
     while (!st.AtEnd() && !st.failed()) {
-      auto key = st.Choice("display attribute", {"size", "char", "vessel"});
+      const auto* key = st.Choice("display attribute", kWords);
       if (!key) return;
-      if (*key == 0) {
-        auto w = st.Whole("display width", 32, 4096);
-        auto h = w ? st.Whole("display height", 32, 4096) : std::nullopt;
-        if (!h) return;
-        d.width = *w;
-        d.height = *h;
-      } else if (*key == 1) {
-        auto w = st.Whole("character width", 1, 256);
-        auto h = w ? st.Whole("character height", 1, 256) : std::nullopt;
-        if (!h) return;
-        d.charWidth = *w;
-        d.charHeight = *h;
-      } else if (auto v = st.Word("vessel name")) {
-        d.vessel = std::string(*v);
-        refs_.push_back({Ref::Vessel, d.vessel, st.line()});
-      }
+      (this->*key->value)(st, &d);
     }
     if (!st.failed()) s_.displays.push_back(d);
   }
 
+  void DisplaySize(Statement& st, DisplayDecl* d) {
+    auto w = st.Whole("display width", 32, 4096);
+    auto h = w ? st.Whole("display height", 32, 4096) : std::nullopt;
+    if (!h) return;
+    d->width = *w;
+    d->height = *h;
+  }
+
+  void DisplayChar(Statement& st, DisplayDecl* d) {
+    auto w = st.Whole("character width", 1, 256);
+    auto h = w ? st.Whole("character height", 1, 256) : std::nullopt;
+    if (!h) return;
+    d->charWidth = *w;
+    d->charHeight = *h;
+  }
+
+  void DisplayVessel(Statement& st, DisplayDecl* d) {
+    if (auto v = st.Word("vessel name")) {
+      d->vessel = std::string(*v);
+      refs_.push_back({Ref::Vessel, d->vessel, st.line()});
+    }
+  }
+
   // The mode of a camera, cockpit or hud statement or action, of a's kind.
   bool ScreenMode(Statement& st, Action* a) {
-    std::optional<int> m;
-    if (a->kind == ActionKind::Camera) {
-      m = st.Choice("camera", {"external", "internal"});  // Action::mode 1: internal
-    } else if (a->kind == ActionKind::Cockpit) {
-      static constexpr int kCockpits[] = {COCKPIT_GENERIC, COCKPIT_PANELS, COCKPIT_VIRTUAL};
-      m = st.Choice("cockpit", {"generic", "panels", "virtual"});
-      if (m) *m = kCockpits[*m];
-    } else {
-      static constexpr int kHuds[] = {HUD_NONE, HUD_ORBIT, HUD_SURFACE, HUD_DOCKING};
-      m = st.Choice("hud", {"none", "orbit", "surface", "docking"});
-      if (m) *m = kHuds[*m];
-    }
+    static constexpr Named<int> kCameras[] = {{"external", 0}, {"internal", 1}};  // Action::mode 1: internal
+    static constexpr Named<int> kCockpits[] = {
+        {"generic", COCKPIT_GENERIC}, {"panels", COCKPIT_PANELS}, {"virtual", COCKPIT_VIRTUAL}};
+    static constexpr Named<int> kHuds[] = {
+        {"none", HUD_NONE}, {"orbit", HUD_ORBIT}, {"surface", HUD_SURFACE}, {"docking", HUD_DOCKING}};
+    const Named<int>* m = a->kind == ActionKind::Camera    ? st.Choice("camera", kCameras)
+                          : a->kind == ActionKind::Cockpit ? st.Choice("cockpit", kCockpits)
+                                                           : st.Choice("hud", kHuds);
     if (!m) return false;
-    a->mode = *m;
+    a->mode = m->value;
     return true;
   }
 
@@ -597,10 +624,11 @@ class Parser {
     a->button = static_cast<int>(*b);
     a->event = PANEL_MOUSE_LBDOWN;
     if (st.AtEnd()) return true;
-    static constexpr int kEvents[] = {PANEL_MOUSE_LBDOWN, PANEL_MOUSE_RBDOWN, PANEL_MOUSE_LBDOWN | PANEL_MOUSE_RBDOWN};
-    auto e = st.Choice("mouse button", {"left", "right", "both"});
+    static constexpr Named<int> kEvents[] = {
+        {"left", PANEL_MOUSE_LBDOWN}, {"right", PANEL_MOUSE_RBDOWN}, {"both", PANEL_MOUSE_LBDOWN | PANEL_MOUSE_RBDOWN}};
+    const auto* e = st.Choice("mouse button", kEvents);
     if (!e) return false;
-    a->event = kEvents[*e];
+    a->event = e->value;
     return true;
   }
 
@@ -622,7 +650,7 @@ class Parser {
     return true;
   }
 
-  bool AirspeedWords(Statement& st, Action* a) { return VesselTarget(st, a) && Airspeed(st, &a->vector); }
+  bool AirspeedWords(Statement& st, Action* a) { return VesselTarget(st, a) && ReadAirspeed(st, &a->vector); }
 
   bool NoWords(Statement&, Action*) { return true; }
 
