@@ -24,11 +24,15 @@ struct Options {
 };
 
 // false with the reason in error for a bad command line: an unknown option,
-// a missing or empty value, a number out of the range a scenario may give.
+// a missing or empty value, a value given to an option that takes none, a
+// number out of the range a scenario may give. A value follows its option as
+// the next word or after '=' (--out DIR, --out=DIR).
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
 
 // The timing options as given, for messages ("--duration 5 --step 0.1").
 std::string TimingOptions(const Options& options);
+// The --help text, made from the same table of options as the parser;
+// docs/sim.md shows it as it stands.
 const char* Usage();
 
 // The built-in default scenario (scenarios/glider-earth.scn at build time).
