@@ -295,6 +295,70 @@ TEST_F(EndToEnd, TraceHasOneRowPerStepForTheFocusVessel) {
   EXPECT_NE(r.out.find("20 steps of 0.1 s"), std::string::npos) << r.out;
 }
 
+TEST_F(EndToEnd, OutputFolderAndRootMayFollowAnEqualsSign) {
+  const Result r = RunTool({Scenario(kShort).string(), "--out=" + Out(), "--root=" + Root()}, scratch_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadTrace(fs::path(Out()) / "trace.csv").rows.size(), 20u);
+  EXPECT_TRUE(fs::is_regular_file(fs::path(Root()) / "Modules" / "Plugin" / "Galeboard.dll"));
+}
+
+// The documentation of the tool, docs/sim.md.
+std::string SimDoc() { return ReadFile(GALEBOARD_SIM_DOC); }
+
+// The text of the first fenced block after the heading, without its fences.
+std::string FencedBlockAfter(const std::string& doc, const std::string& heading) {
+  const size_t at = doc.find("\n" + heading + "\n");
+  if (at == std::string::npos) return "";
+  const size_t open = doc.find("\n```\n", at);
+  if (open == std::string::npos) return "";
+  const size_t start = open + 5;
+  const size_t close = doc.find("\n```\n", start - 1);
+  return close == std::string::npos ? "" : doc.substr(start, close + 1 - start);
+}
+
+// The names in backquotes in the first cell of each row of the table under
+// the heading, in order.
+std::vector<std::string> FirstColumnNamesAfter(const std::string& doc, const std::string& heading) {
+  std::vector<std::string> names;
+  const size_t at = doc.find("\n" + heading + "\n");
+  if (at == std::string::npos) return names;
+  std::stringstream lines(doc.substr(at + heading.size() + 2));
+  std::string line;
+  bool inTable = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("|", 0) != 0) {
+      if (inTable) break;
+      continue;
+    }
+    inTable = true;
+    const std::string cell = line.substr(1, line.find('|', 1) - 1);
+    for (size_t q = cell.find('`'); q != std::string::npos; q = cell.find('`', cell.find('`', q + 1) + 1)) {
+      const size_t end = cell.find('`', q + 1);
+      if (end == std::string::npos) break;
+      names.push_back(cell.substr(q + 1, end - q - 1));
+    }
+  }
+  return names;
+}
+
+TEST_F(EndToEnd, HelpIsTheCommandAsTheDocumentationShowsIt) {
+  const std::string documented = FencedBlockAfter(SimDoc(), "## The command");
+  ASSERT_FALSE(documented.empty()) << "no fenced block under '## The command' in " << GALEBOARD_SIM_DOC;
+  const Result r = RunTool({"--help"}, scratch_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, documented) << "docs/sim.md shows another help text than galeboard-sim --help prints";
+}
+
+TEST_F(EndToEnd, TraceColumnsAreTheDocumentedOnesInOrder) {
+  const std::vector<std::string> documented = FirstColumnNamesAfter(SimDoc(), "### Trace columns");
+  ASSERT_FALSE(documented.empty()) << "no table under '### Trace columns' in " << GALEBOARD_SIM_DOC;
+  const Result r = RunTool({Scenario(kShort).string(), "--out", Out(), "--root", Root()}, scratch_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string trace = ReadFile(fs::path(Out()) / "trace.csv");
+  EXPECT_EQ(SplitCsv(trace.substr(0, trace.find('\n'))), documented)
+      << "docs/sim.md documents other trace columns than trace.csv has";
+}
+
 TEST_F(EndToEnd, WindActsAfterTheKeyAsForcePerMass) {
   const Result r = RunTool({Scenario(kShort).string(), "--out", Out(), "--root", Root()}, scratch_);
   ASSERT_EQ(r.status, 0) << r.err;
