@@ -29,7 +29,7 @@ fresh_build() {
 
 leg_native() {
   fresh_build ci-native
-  ctest --test-dir build/ci-native --output-on-failure --no-tests=error
+  ctest --test-dir build/ci-native --output-on-failure --no-tests=error -j "$jobs"
   scripts/check-exports.sh build/ci-native/bin/Galeboard.dll
 }
 
@@ -156,7 +156,8 @@ leg_msabi() {
   done
 }
 
-# Every C++ source as clang-format would write it. And no include by a path
+# Every C++ source as clang-format would write it, and every test that
+# docs/faults.md names found in tests/. And no include by a path
 # relative to the including file: includes name their folder from a target's
 # include root, which holds only the folders that target may see, so that a
 # "../host/Host.h" would walk round the wall the roots put up.
@@ -166,12 +167,16 @@ leg_format() {
     echo "!! format: an include above climbs out of its folder; name the folder from the include root" >&2
     return 1
   fi
+  scripts/check-faults.sh
 }
 
+# The cases of 100 MB files (label big_files) are left out here: the native
+# leg runs them in its optimised build, where each takes seconds, not the
+# minutes it takes under AddressSanitizer.
 leg_sanitize() {
   fresh_build asan-ubsan
   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/asan-ubsan --output-on-failure --no-tests=error
+    ctest --test-dir build/asan-ubsan --output-on-failure --no-tests=error -j "$jobs" -LE big_files
 }
 
 # The native tests once more under valgrind's memcheck: no errors, no leaks.
@@ -182,13 +187,30 @@ leg_sanitize() {
 # test replaces the global allocator to count calls, which memcheck replaces
 # too, so that it would report its own mismatch; and the test of a 100 MB
 # settings file would take memcheck a quarter of an hour.
+# memcheck PROGRAM FOLDER: the program under memcheck, its output into
+# FOLDER/NAME.log and its exit status into FOLDER/NAME.status.
+memcheck() {
+  local name status=0
+  name=$(basename "$1")
+  {
+    echo "-- valgrind $name"
+    valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+      --errors-for-leak-kinds=definite,indirect,possible "$1" --gtest_brief=1 --gtest_filter='-*HundredMegabytes*'
+  } >"$2/$name.log" 2>&1 || status=$?
+  echo "$status" >"$2/$name.status"
+}
+
 leg_valgrind() {
-  local build=build/ci-native
+  local build=build/ci-native logs
+  logs=$(mktemp -d "${TMPDIR:-/tmp}/galeboard-valgrind.XXXXXX")
+  cleanups+=("rm -rf '$logs'")
   # The tests on, whatever an earlier configure of the folder chose.
   cmake --preset ci-native -DGALEBOARD_TESTS=ON
   cmake --build "$build" -j "$jobs"
   local programs=() p ran=0 failed=0
-  mapfile -t programs < <(ctest --test-dir "$build" -N -V | sed -n 's/^[0-9]*: Test command: \([^ ]*\).*/\1/p')
+  # Each program once, though CTest may list it for more than one test.
+  mapfile -t programs < <(ctest --test-dir "$build" -N -V | sed -n 's/^[0-9]*: Test command: \([^ ]*\).*/\1/p' |
+    awk '!seen[$0]++')
   if [ ${#programs[@]} -eq 0 ]; then
     echo "!! valgrind: CTest lists no tests in $build" >&2
     return 1
@@ -212,11 +234,16 @@ leg_valgrind() {
       failed=1
       continue
     fi
-    echo "-- valgrind $(basename "$p")"
-    valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
-      --errors-for-leak-kinds=definite,indirect,possible "$p" --gtest_brief=1 \
-      --gtest_filter='-*HundredMegabytes*' || failed=1
+    # Two at a time: memcheck runs a program on one core. The outputs are
+    # shown whole, one program after the other, once all have ended.
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    memcheck "$p" "$logs" &
     ran=$((ran + 1))
+  done
+  wait
+  for p in "$logs"/*.log; do
+    cat "$p"
+    [ "$(cat "${p%.log}.status")" = 0 ] || failed=1
   done
   if [ "$ran" -eq 0 ]; then
     echo "!! valgrind: no test program ran" >&2
@@ -226,21 +253,41 @@ leg_valgrind() {
   return $failed
 }
 
+# fuzz_one FUZZER SECONDS WORK: the fuzzer for its time in WORK, its output
+# into WORK/NAME.log and its exit status into WORK/NAME.status.
+fuzz_one() {
+  local name status=0 root
+  name=$(basename "$1")
+  root=$(pwd)
+  mkdir -p "$3/$name"
+  # New inputs go to the scratch corpus; the seeds in the repository stay.
+  # Inputs of up to 16 KiB from the start (their repeat commands stand for
+  # files of up to 256 KiB); a unit that takes half a minute is a hang.
+  {
+    echo "-- $name for ${2}s"
+    cd "$3" && "$root/$1" -max_total_time="$2" -rss_limit_mb=2048 -max_len=16384 -len_control=0 -timeout=30 \
+      -print_final_stats=1 "$name" "$root/fuzz/corpus/$name"
+  } >"$3/$name.log" 2>&1 || status=$?
+  echo "$status" >"$3/$name.status"
+}
+
+# Two fuzzers at a time, one a core, each for its full time; their outputs
+# are shown whole, one after the other, once all have ended.
 leg_fuzz() {
   fresh_build fuzz
-  local seconds=${FUZZ_SECONDS:-60} f name work
+  local seconds=${FUZZ_SECONDS:-60} f work failed=0
   work=$(mktemp -d "${TMPDIR:-/tmp}/galeboard-fuzz.XXXXXX")
   cleanups+=("rm -rf '$work'")
   for f in build/fuzz/bin/*_fuzz; do
-    name=$(basename "$f")
-    mkdir -p "$work/$name"
-    echo "-- $name for ${seconds}s"
-    # New inputs go to the scratch corpus; the seeds in the repository stay.
-    # Inputs of up to 16 KiB from the start (their repeat commands stand for
-    # files of megabytes); a unit that takes half a minute is a hang.
-    (cd "$work" && "$OLDPWD/$f" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=16384 -len_control=0 \
-      -timeout=30 -print_final_stats=1 "$name" "$OLDPWD/fuzz/corpus/$name")
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    fuzz_one "$f" "$seconds" "$work" &
   done
+  wait
+  for f in "$work"/*.log; do
+    cat "$f"
+    [ "$(cat "${f%.log}.status")" = 0 ] || failed=1
+  done
+  return $failed
 }
 
 legs=("$@")
@@ -248,9 +295,13 @@ legs=("$@")
 for leg in "${legs[@]}"; do
   declare -F "leg_$leg" >/dev/null || { echo "test.sh: no leg '$leg'" >&2; exit 2; }
 done
+took=()
 for leg in "${legs[@]}"; do
   echo "== $leg"
   start=$SECONDS
   "leg_$leg"
   echo "== $leg: done in $((SECONDS - start)) s"
+  took+=("$leg $((SECONDS - start)) s")
 done
+# The script's own time, which the legs' add up to.
+echo "== all green in $SECONDS s: $(IFS=,; echo "${took[*]}" | sed 's/,/, /g')"

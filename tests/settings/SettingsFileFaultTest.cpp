@@ -149,10 +149,9 @@ TEST_F(SettingsFileFault, MissingFolderLoadsAndSavesNothing) {
   EXPECT_FALSE(fs::exists(absent));
 }
 
-// Files of about 100 MB in every shape. Not in the Windows build: Windows'
-// own functions write the whole file anew for each of a save's ten keys,
-// which takes Wine's about 100 s a file, and the lines are those of the small
-// cases.
+// Files of about 100 MB in every shape. Once, in the native build (in a CTest
+// test of their own, which the sanitizer leg leaves out); the Windows build
+// reads and writes the same lines in the small cases.
 #ifndef _WIN32
 struct BigFileCase {
   const char* what;
