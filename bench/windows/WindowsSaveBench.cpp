@@ -12,65 +12,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "bench/SettingsFiles.h"
-#include "host/Atmospheres.h"
-#include "host/Host.h"
+#include "bench/SettingsWorld.h"
 #include "module/Module.h"
 #include "module/WindState.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace settings_bench;
-
-// A file of that many sections in a folder of its own, and the module with
-// the focus on a vessel of the last class in Earth's atmosphere.
-struct SettingsWorld {
-  explicit SettingsWorld(int sections)
-      : folder(fs::temp_directory_path() /
-               ("galeboard-bench-" + std::to_string(Clock::now().time_since_epoch().count()))),
-        file((folder / "Galeboard.cfg").string()) {
-    fs::create_directory(folder);
-    std::string text;
-    for (int i = 0; i + 1 < sections; ++i) text += SectionText(ClassName(i) + "Earth", kOthers);
-    text += SectionText(ClassName(sections - 1) + "Earth", kStoredA);
-    std::ofstream(file, std::ios::binary) << text;
-    fileBytes = text.size();
-
-    WindState = WindStateRecord{};
-    vessel.className = ClassName(sections - 1);
-    vessel.altitude = 1000.0;
-    module = new MODU(nullptr);  // the host owns and deletes it
-    moduleInstance = module;
-    host.RegisterModule(module);
-    module->vessel = oapiGetVesselInterface(ghost::Handle(&vessel));
-    std::snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
-  }
-  ~SettingsWorld() {
-    settingsPath[0] = '\0';
-    moduleInstance = nullptr;
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-  SettingsWorld(const SettingsWorld&) = delete;
-  SettingsWorld& operator=(const SettingsWorld&) = delete;
-
-  fs::path folder;
-  std::string file;
-  size_t fileBytes = 0;
-  ghost::World world;
-  ghost::Body& earth = ghost::AddEarth(world);
-  ghost::Vessel& vessel = world.AddVessel("V", "", &earth);
-  ghost::Host host{world};
-  MODU* module = nullptr;
-};
 
 struct Figures {
   double median, fastest, slowest;
