@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fuzz/Fields.h"
 #include "fuzz/LargeFiles.h"
 #include "platform/Platform.h"
 
@@ -33,14 +34,7 @@ constexpr size_t kMaxName = size_t{64} << 10;
 // Splits the input at its first three 0xFF bytes: file, section, key, value,
 // each with its repeats carried out.
 std::vector<std::string> Fields(const uint8_t* data, size_t size) {
-  std::vector<std::string> f(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0xFF && f.size() < 4)
-      f.emplace_back();
-    else
-      f.back().push_back(static_cast<char>(data[i]));
-  }
-  f.resize(4);
+  std::vector<std::string> f = fuzz::Fields(data, size, 4);
   for (size_t i = 0; i < 4; ++i) f[i] = fuzz::Expanded(f[i], i == 0 ? kMaxFile : kMaxName);
   // Names and the value go to the functions as C strings.
   for (size_t i = 1; i < 4; ++i) f[i].resize(std::strlen(f[i].c_str()));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/Fields.h"
 #include "platform/ProfileText.h"
 #include "settings/SaveCheck.h"
 #include "settings/SettingsFile.h"
@@ -28,20 +29,6 @@ void Check(bool ok, const char* what) {
 
 const char* const kKeys[] = {"WindOn", "DisRest",   "WNDlvl", "TURlvl", "SHRlvl",
                              "SHRt",   "SHRt_stpI", "FUSoo",  "FUScol", "FUSsize"};
-
-// Splits the input at its first 0xFF bytes: file, section, and the rest,
-// which picks the written keys and their values.
-std::vector<std::string> Fields(const uint8_t* data, size_t size) {
-  std::vector<std::string> f(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0xFF && f.size() < 3)
-      f.emplace_back();
-    else
-      f.back().push_back(static_cast<char>(data[i]));
-  }
-  f.resize(3);
-  return f;
-}
 
 // A name the module would save under: no control character, no ']', no
 // blank at either end.
@@ -74,7 +61,9 @@ std::string LinesOf(std::string_view text, const std::string& section) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<std::string> f = Fields(data, size);
+  // The file, the section, and the rest, which picks the written keys and
+  // their values.
+  const std::vector<std::string> f = fuzz::Fields(data, size, 3);
   const std::string& file = f[0];
   const std::string& section = f[1];
 
