@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // their values.
   const std::vector<std::string> f = fuzz::Fields(data, size, 3);
   const std::string& file = f[0];
-  const std::string& section = f[1];
+  // The section's name comes from C strings, the vessel's class and body.
+  const std::string section = f[1].c_str();
 
   WrittenKeys written;
   for (size_t i = 0; i < f[2].size() && written.size() < 10; i += 2) {
